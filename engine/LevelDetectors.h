@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+/** Peak follower of the level meters: instant attack, exponential release. */
+struct PeakBallistics
+{
+    float sampleRate = 44100.0f;
+    float lastInput = 0.0f;
+    float envelope = 0.0f;
+    float attackCoefficient = 1.0f;
+    float releaseCoefficient = 0.0f;
+    float lastCoefficient = 0.0f;
+    float releasePole = 0.0f;
+    float releaseSeconds = 0.1f;
+
+    void prepare (float newSampleRate);
+
+    /** One step with the magnitude of one sample; returns the new envelope. */
+    float process (float magnitude) noexcept
+    {
+        lastInput = magnitude < 0.0f ? -magnitude : magnitude;
+        lastCoefficient = lastInput > envelope ? attackCoefficient : releaseCoefficient;
+        envelope += (lastInput - envelope) * lastCoefficient;
+        return envelope;
+    }
+};
+
+/** RMS over the last 300 ms of blocks: a ring of per-block mean squares. */
+class RMSLevelDetector
+{
+public:
+    /** Sizes the window to the whole blocks in 300 ms and fills it with zeros. Allocates only
+        when the window grows beyond any size it had before. */
+    void initialize (float sampleRate, float blockSize);
+
+    /** Stores one block's level and returns the new reading. */
+    float pushBlock (float blockRms) noexcept;
+
+    /** The current reading, without storing anything. */
+    float getRms() const noexcept;
+
+    std::size_t getWindowLength() const noexcept { return squares.size(); }
+
+private:
+    std::size_t writeIndex = 0;
+    std::vector<float> squares;
+};
+
+/** RMS of numSamples samples: squares in float, summed in double. 0 for an empty block. */
+float computeBlockRms (const float* samples, int numSamples) noexcept;
+
+/** Needle position 0..1 of the gain-reduction meter for a smoothed reduction in dB (<= 0). */
+float gainReductionToNeedle (float smoothedReductionDb) noexcept;
+
+/** One per-block smoothing step of the needle's reduction: faster while the reduction deepens. */
+float smoothGainReduction (float smoothedDb, float reductionDb) noexcept;

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+
+namespace KVCompEngine
+{
+
+/** A per-sample processor of one or two channels. Holds no data of its own. */
+template <typename SampleType>
+class Processor
+{
+public:
+    virtual ~Processor() = default;
+
+    virtual void init (SampleType sampleRate) = 0;
+    virtual void processMono (SampleType& sample, SampleType sidechain) = 0;
+    virtual void processStereo (SampleType& left, SampleType& right, SampleType sidechain) = 0;
+};
+
+namespace Compressor
+{
+
+/** Moves a value towards a target by a fixed fraction of the remaining distance per step. */
+struct OnePoleSmoother
+{
+    float target = 0.0f;
+    float current = 0.0f;
+    float coefficient = 0.0f;
+    float previous = 0.0f;
+
+    /** One step; the result is used at once. Snaps to the target once the value stops moving. */
+    float step() noexcept
+    {
+        const float next = (target - current) * coefficient + current;
+
+        if (next == previous)
+        {
+            previous = current = target;
+            return target;
+        }
+
+        previous = current;
+        current = next;
+        return next;
+    }
+
+    void setAll (float value) noexcept { target = current = previous = value; }
+};
+
+/** Everything the optical model remembers between samples. */
+struct OptoState
+{
+    float gainReduction = 0.0f;
+    bool sideChain = false;
+    float floorDb = -96.0f;
+
+    float fastAttackCoefficient = 0.0f;
+    float fastReleaseCoefficient = 0.0f;
+    float fastEnvelope = 0.0f;
+
+    float slowAttackCoefficient = 0.0f;
+    float slowReleaseCoefficient = 0.0f;
+    float slowEnvelope = 0.0f;
+
+    OnePoleSmoother ratioSmoother;
+    OnePoleSmoother thresholdSmoother;
+    OnePoleSmoother inputGainSmoother;
+    OnePoleSmoother makeUpSmoother;
+
+    // Derived once from floorDb: the detector level below which the floor is reported.
+    float floorLinear = 0.0f;
+};
+
+/** Coefficient that covers 99 % of a step in timeMs milliseconds at the given rate. */
+float timeConstantCoefficient (float timeMs, float sampleRate) noexcept;
+
+/** Feed-forward optical-style compressor: two envelopes of the target reduction, a fast one
+    (10 ms attack, 60 ms release) and a slow one (10 ms attack, 15 s release), mixed 60 to 40.
+    Ratio 3 as a compressor, 100 as a limiter. */
+template <typename SampleType>
+class Opto;
+
+template <>
+class Opto<float> final : public Processor<float>
+{
+public:
+    static constexpr float compressorRatio = 3.0f;
+    static constexpr float limiterRatio = 100.0f;
+
+    Opto();
+    ~Opto() override;
+
+    Opto (const Opto&) = delete;
+    Opto& operator= (const Opto&) = delete;
+
+    /** Recomputes the time-constant coefficients for a new rate; envelopes and targets carry on. */
+    void init (float sampleRate) override;
+
+    void processMono (float& sample, float sidechain) override;
+    void processStereo (float& left, float& right, float sidechain) override;
+
+    virtual void setSideChain (bool shouldUseSideChain);
+    virtual void setLimiter (bool shouldLimit);
+    virtual void setGain (float gainDb);
+    virtual void setThreshold (float thresholdDb);
+    virtual void setMakeUp (float gainDb);
+    virtual float getGainReduction() const;
+
+    /** Read access for tests and diagnostics. */
+    const OptoState& getState() const noexcept { return *state; }
+
+    /** The per-sample step itself, without the virtual call (the processor's inner loop uses it). */
+    inline void processStereoInline (float& left, float& right, float sidechain) noexcept;
+
+private:
+    std::unique_ptr<OptoState> state;
+};
+
+} // namespace Compressor
+} // namespace KVCompEngine
+
+#include "OptoCompressor.inl"

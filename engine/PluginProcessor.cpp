@@ -1,0 +1,432 @@
+#include "PluginProcessor.h"
+
+#include "Parameters.h"
+#include "StateBlockCheck.h"
+#include "../presets/ProcessorPresetManager.h"
+
+#include <cmath>
+
+namespace
+{
+    namespace ID = LumidorParameters::ID;
+
+    constexpr double gainRampSeconds = 0.02;
+    constexpr float lowCutActiveAboveHz = 21.0f;
+
+    float decibelsToGain (float dB) noexcept { return juce::Decibels::decibelsToGain (dB); }
+}
+
+GuipluginAudioProcessor::GuipluginAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    *lowCutLeft.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (44100.0, 20.0f, 1.0f);
+    *lowCutRight.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (44100.0, 20.0f, 1.0f);
+
+    apvts = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, juce::Identifier ("Lumidor"),
+                                                                   generateLayout());
+
+    presetManager = std::make_unique<ProcessorPresetManager> (*this, *apvts);
+
+    inputGainParam = Handle (*apvts, ID::inputGain);
+    outputGainParam = Handle (*apvts, ID::outputGain);
+    thresholdParam = Handle (*apvts, ID::threshold);
+    wetDryParam = Handle (*apvts, ID::wetDry);
+    oversamplingParam = Handle (*apvts, ID::oversampling);
+    autoGainParam = Handle (*apvts, ID::autoGain);
+    sidechainParam = Handle (*apvts, ID::sidechain);
+    sidechainGainParam = Handle (*apvts, ID::sidechainGain);
+    lowCutFreqParam = Handle (*apvts, ID::lowCutFreq);
+    sidechainFreqParam = Handle (*apvts, ID::sidechainFreq);
+    sidechainQParam = Handle (*apvts, ID::sidechainQ);
+    compLimitParam = Handle (*apvts, ID::compLimit);
+}
+
+GuipluginAudioProcessor::~GuipluginAudioProcessor() = default;
+
+const juce::String GuipluginAudioProcessor::getName() const { return "LumidorV3"; }
+
+juce::AudioProcessorValueTreeState::ParameterLayout GuipluginAudioProcessor::generateLayout()
+{
+    return LumidorParameters::createLayout (oversamplingChoices);
+}
+
+bool GuipluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto in = layouts.getMainInputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return in == out;
+}
+
+//==============================================================================
+void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState() flushes parameter values that changed since the tree was last updated, so a save
+    // taken right after a change holds that change.
+    juce::MemoryOutputStream stream (destData, false);
+    apvts->copyState().writeToStream (stream);
+}
+
+void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    if (! isStateBlockSafeToRead (data, static_cast<size_t> (sizeInBytes)))
+        return;
+
+    juce::MemoryInputStream stream (data, static_cast<size_t> (sizeInBytes), false);
+    auto tree = juce::ValueTree::readFromStream (stream);
+
+    if (tree.isValid())
+        apvts->state = tree;
+}
+
+//==============================================================================
+void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    baseSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    maxBlockSize = juce::jmax (1, samplesPerBlock);
+    preparedChannels = getTotalNumOutputChannels();
+
+    const int os = juce::jlimit (0, numOversamplingFactors, static_cast<int> (oversamplingParam.get()));
+    currentOversamplingIndex = os;
+
+    const auto channels = static_cast<size_t> (juce::jmax (1, preparedChannels));
+    int maxLatency = 0;
+
+    for (auto* set : { &mainOversamplers, &sidechainOversamplers, &dryOversamplers })
+    {
+        for (int k = 0; k < numOversamplingFactors; ++k)
+        {
+            auto& slot = (*set)[static_cast<size_t> (k)];
+            slot = std::make_unique<juce::dsp::Oversampling<float>> (
+                channels, static_cast<size_t> (k + 1),
+                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+            slot->initProcessing (static_cast<size_t> (maxBlockSize) << (k + 1));
+            maxLatency = juce::jmax (maxLatency, static_cast<int> (slot->getLatencyInSamples()));
+        }
+    }
+
+    bypassDelay.prepare (static_cast<int> (channels), maxLatency);
+    wasBypassed = false;
+
+    applyOversamplingChoice (os);
+
+    lowCutLeft.reset();
+    lowCutRight.reset();
+
+    compressor.setSideChain (false);
+    compressor.setGain (0.0f);
+    compressor.setMakeUp (0.0f);
+
+    const juce::dsp::ProcessSpec spec { baseSampleRate, static_cast<juce::uint32> (maxBlockSize),
+                                        static_cast<juce::uint32> (channels) };
+    sidechainFilter.prepare (spec);
+
+    for (auto* gain : { &inputGain, &outputGain, &dryGain, &wetGain })
+    {
+        gain->setRampDurationSeconds (gainRampSeconds);
+        gain->prepare (spec);
+    }
+
+    // The copies are sized once, here: the render path never grows them.
+    dryBuffer.setSize (static_cast<int> (channels), maxBlockSize, false, true, false);
+    sidechainBuffer.setSize (static_cast<int> (channels), maxBlockSize, false, true, false);
+
+    for (auto* detector : { &inputRmsDetectorLeft, &inputRmsDetectorRight, &outputRmsDetectorLeft, &outputRmsDetectorRight })
+        detector->initialize (static_cast<float> (baseSampleRate), static_cast<float> (maxBlockSize));
+
+    for (auto* follower : { &inputBallisticsLeft, &inputBallisticsRight, &outputBallisticsLeft, &outputBallisticsRight })
+    {
+        if (*follower == nullptr)
+            *follower = std::make_unique<PeakBallistics>();
+        (*follower)->prepare (static_cast<float> (baseSampleRate));
+    }
+}
+
+void GuipluginAudioProcessor::releaseResources()
+{
+    lowCutLeft.reset();
+    lowCutRight.reset();
+    sidechainFilter.reset();
+}
+
+void GuipluginAudioProcessor::applyOversamplingChoice (int os)
+{
+    int latency = 0;
+
+    if (os > 0 && mainOversamplers[static_cast<size_t> (os - 1)] != nullptr)
+        latency = static_cast<int> (mainOversamplers[static_cast<size_t> (os - 1)]->getLatencyInSamples());
+
+    setLatencySamples (latency);
+    bypassDelay.setDelay (latency);
+    compressor.init (static_cast<float> (baseSampleRate * static_cast<double> (1 << os)));
+}
+
+void GuipluginAudioProcessor::resetProcessingState()
+{
+    // Filters that sat idle still hold audio from when they last ran; starting them from silence
+    // keeps that old audio out of the output.
+    if (currentOversamplingIndex > 0)
+    {
+        const auto k = static_cast<size_t> (currentOversamplingIndex - 1);
+        for (auto* set : { &mainOversamplers, &sidechainOversamplers, &dryOversamplers })
+            if ((*set)[k] != nullptr)
+                (*set)[k]->reset();
+    }
+}
+
+//==============================================================================
+void GuipluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int totalIn = getTotalNumInputChannels();
+    const int totalOut = getTotalNumOutputChannels();
+
+    if (! buffer.hasBeenCleared())
+        for (int ch = totalIn; ch < juce::jmin (totalOut, buffer.getNumChannels()); ++ch)
+            buffer.clear (ch, 0, numSamples);
+
+    const int numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+
+    if (maxBlockSize == 0 || numChannels <= 0)
+        return; // not prepared: the block passes untouched
+
+    if (bypassed.load())
+    {
+        // The bypassed signal keeps the reported latency, so a host's delay compensation holds.
+        bypassDelay.process (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+        wasBypassed = true;
+        return;
+    }
+
+    bypassDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+
+    const int os = juce::jlimit (0, numOversamplingFactors, static_cast<int> (oversamplingParam.get()));
+
+    if (os != currentOversamplingIndex)
+    {
+        applyOversamplingChoice (os);
+        currentOversamplingIndex = os;
+        resetProcessingState();
+    }
+    else if (wasBypassed)
+    {
+        resetProcessingState();
+    }
+
+    wasBypassed = false;
+
+    const bool cleared = buffer.hasBeenCleared();
+    auto whole = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels));
+
+    // Blocks longer than prepared are processed in prepared-size pieces; a block of 0 samples still
+    // takes one (empty) step so the meters see it.
+    int start = 0;
+    do
+    {
+        const int length = juce::jmin (maxBlockSize, numSamples - start);
+        processChunk (whole.getSubBlock (static_cast<size_t> (start), static_cast<size_t> (length)), cleared);
+        start += length;
+    }
+    while (start < numSamples);
+}
+
+void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, bool bufferIsCleared)
+{
+    const int numChannels = static_cast<int> (block.getNumChannels());
+    const int numSamples = static_cast<int> (block.getNumSamples());
+
+    // Parameters, read once per block.
+    const float knob9 = inputGainParam.get();
+    const float knob10 = outputGainParam.get();
+    const float knob6 = thresholdParam.get();
+    const float knob7 = wetDryParam.get();
+    const bool autoGain = autoGainParam.isOn();
+    const bool limiter = compLimitParam.isOn();
+    const bool useSidechain = sidechainParam.isOn();
+    const float knob2 = sidechainGainParam.get();
+    const float knob3 = sidechainFreqParam.get();
+    const float knob4 = sidechainQParam.get();
+    const float knob5 = lowCutFreqParam.get();
+
+    const float thresholdDb = -knob6 - knob9;
+    const float outputDb = autoGain ? knob10 + (2.0f * thresholdDb) / -12.0f : knob10;
+
+    dryGain.setGainLinear (knob7 / 100.0f);
+    wetGain.setGainLinear (1.0f - knob7 / 100.0f);
+    inputGain.setGainLinear (decibelsToGain (knob9));
+    outputGain.setGainLinear (decibelsToGain (outputDb));
+
+    // Low-cut coefficients, rebuilt in place (no allocation).
+    *lowCutLeft.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (baseSampleRate, knob5, 1.0f);
+    *lowCutRight.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (baseSampleRate, knob5, 1.0f);
+
+    sidechainFilter.setCutoffFrequencyHz (knob3);
+    sidechainFilter.setResonance (knob4);
+
+    if (knob5 > lowCutActiveAboveHz)
+    {
+        auto* left = block.getChannelPointer (0);
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = lowCutLeft.processSample (left[i]);
+
+        if (numChannels > 1)
+        {
+            auto* right = block.getChannelPointer (1);
+            for (int i = 0; i < numSamples; ++i)
+                right[i] = lowCutRight.processSample (right[i]);
+        }
+    }
+
+    compressor.setThreshold (thresholdDb);
+
+    // The dry and sidechain copies: after the low cut, before the input gain.
+    auto dryBlock = juce::dsp::AudioBlock<float> (dryBuffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels))
+                                                             .getSubBlock (0, static_cast<size_t> (numSamples));
+    auto sidechainBlock = juce::dsp::AudioBlock<float> (sidechainBuffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels))
+                                                                         .getSubBlock (0, static_cast<size_t> (numSamples));
+    if (bufferIsCleared)
+    {
+        dryBlock.clear();
+        sidechainBlock.clear();
+    }
+    else
+    {
+        dryBlock.copyFrom (block);
+        sidechainBlock.copyFrom (block);
+    }
+
+    inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    // Input RMS.
+    const float inRmsLeft = computeBlockRms (bufferIsCleared ? nullptr : block.getChannelPointer (0), numSamples);
+    inputLevelLeft.rms.store (inputRmsDetectorLeft.pushBlock (inRmsLeft));
+    if (numChannels > 1)
+        inputLevelRight.rms.store (inputRmsDetectorRight.pushBlock (
+            computeBlockRms (bufferIsCleared ? nullptr : block.getChannelPointer (1), numSamples)));
+    else
+        inputLevelRight.rms.store (inputRmsDetectorLeft.getRms());
+
+    sidechainFilter.process (juce::dsp::ProcessContextReplacing<float> (sidechainBlock));
+
+    // Compressor section, at the base rate or oversampled.
+    compressor.setLimiter (limiter);
+    compressor.setSideChain (useSidechain);
+
+    if (currentOversamplingIndex == 0)
+    {
+        runCompressor (block, sidechainBlock.getChannelPointer (0), knob2, useSidechain);
+    }
+    else
+    {
+        const auto k = static_cast<size_t> (currentOversamplingIndex - 1);
+        auto& mainOs = *mainOversamplers[k];
+        auto& sidechainOs = *sidechainOversamplers[k];
+        auto& dryOs = *dryOversamplers[k];
+
+        // The dry copy goes up and down through the same filters as the main path, so the mix
+        // stays time-aligned.
+        dryOs.processSamplesUp (dryBlock);
+        auto upSidechain = sidechainOs.processSamplesUp (sidechainBlock);
+        auto upMain = mainOs.processSamplesUp (block);
+
+        runCompressor (upMain, upSidechain.getChannelPointer (0), knob2, useSidechain);
+
+        mainOs.processSamplesDown (block);
+        dryOs.processSamplesDown (dryBlock);
+        sidechainOs.processSamplesDown (sidechainBlock);
+    }
+
+    publishPeaks();
+
+    // Mix and output.
+    dryGain.process (juce::dsp::ProcessContextReplacing<float> (dryBlock));
+    wetGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    block.add (dryBlock);
+    outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    // Output peaks and RMS, then the needle.
+    {
+        const auto* left = block.getChannelPointer (0);
+        const auto* right = numChannels > 1 ? block.getChannelPointer (1) : left;
+        auto& outL = *outputBallisticsLeft;
+        auto& outR = *outputBallisticsRight;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            outL.process (left[i]);
+            outR.process (right[i]);
+        }
+
+        outputLevelLeft.peak.store (outL.envelope);
+        outputLevelRight.peak.store (outR.envelope);
+    }
+
+    outputLevelLeft.rms.store (outputRmsDetectorLeft.pushBlock (computeBlockRms (block.getChannelPointer (0), numSamples)));
+    if (numChannels > 1)
+        outputLevelRight.rms.store (outputRmsDetectorRight.pushBlock (computeBlockRms (block.getChannelPointer (1), numSamples)));
+    else
+        outputLevelRight.rms.store (outputRmsDetectorLeft.getRms());
+
+    smoothedGainReductionDb = smoothGainReduction (smoothedGainReductionDb, compressor.getGainReduction());
+    gainReductionNeedle.store (gainReductionToNeedle (smoothedGainReductionDb));
+
+}
+
+void GuipluginAudioProcessor::runCompressor (juce::dsp::AudioBlock<float> block, float* sidechain,
+                                             float sidechainGain, bool useSidechain)
+{
+    const int numSamples = static_cast<int> (block.getNumSamples());
+    const int numChannels = static_cast<int> (block.getNumChannels());
+
+    auto* left = block.getChannelPointer (0);
+    auto* right = numChannels > 1 ? block.getChannelPointer (1) : nullptr;
+    auto& inL = *inputBallisticsLeft;
+    auto& inR = *inputBallisticsRight;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        sidechain[i] *= sidechainGain;
+        const float s = useSidechain ? sidechain[i] : 0.0f;
+
+        if (right != nullptr)
+        {
+            inL.process (left[i]);
+            inR.process (right[i]);
+            compressor.processStereoInline (left[i], right[i], s);
+        }
+        else
+        {
+            inL.process (left[i]);
+            inR.process (left[i]);
+            float copy = left[i];
+            compressor.processStereoInline (left[i], copy, s);
+        }
+    }
+}
+
+void GuipluginAudioProcessor::publishPeaks() noexcept
+{
+    inputLevelLeft.peak.store (inputBallisticsLeft->envelope);
+    inputLevelRight.peak.store (inputBallisticsRight->envelope);
+}
+
+juce::AudioProcessorEditor* GuipluginAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new GuipluginAudioProcessor();
+}

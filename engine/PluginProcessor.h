@@ -1,0 +1,118 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "LatencyDelay.h"
+#include "Parameters.h"
+#include "LevelDetectors.h"
+#include "OptoCompressor.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class ProcessorPresetManager;
+
+/** The plug-in instance: parameters, state, the signal chain and the meter readings. */
+class GuipluginAudioProcessor : public juce::AudioProcessor
+{
+public:
+    /** A meter reading, linear (1.0 is full scale); written by the render thread. */
+    struct Level
+    {
+        std::atomic<float> peak { 0.0f };
+        std::atomic<float> rms { 0.0f };
+    };
+
+    GuipluginAudioProcessor();
+    ~GuipluginAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorValueTreeState::ParameterLayout generateLayout();
+
+    /** The oversampling factor exponent in use on the render thread (0 = 1x ... 3 = 8x). */
+    int getCurrentOversamplingIndex() const noexcept { return currentOversamplingIndex; }
+
+    /** The compressor model, for inspection by tests. */
+    const KVCompEngine::Compressor::Opto<float>& getCompressor() const noexcept { return compressor; }
+
+    static constexpr int numOversamplingFactors = 3; // 2x, 4x, 8x
+
+    std::atomic<float> gainReductionNeedle { 0.0f };
+    std::atomic<bool> bypassed { false };
+    Level inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
+
+private:
+    KVCompEngine::Compressor::Opto<float> compressor;
+
+public:
+    const juce::StringArray oversamplingChoices { "1x", "2x", "4x", "8x" };
+
+private:
+    float smoothedGainReductionDb = 0.0f;
+
+    juce::dsp::IIR::Filter<float> lowCutLeft, lowCutRight;
+    juce::dsp::LadderFilter<float> sidechainFilter;
+
+public:
+    std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;
+    std::unique_ptr<ProcessorPresetManager> presetManager;
+
+private:
+    using OversamplerSet = std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplingFactors>;
+
+    void applyOversamplingChoice (int os);
+    void processChunk (juce::dsp::AudioBlock<float> block, bool bufferIsCleared);
+    void runCompressor (juce::dsp::AudioBlock<float> block, float* sidechain, float sidechainGain, bool useSidechain);
+    void resetProcessingState();
+    void publishPeaks() noexcept;
+
+    juce::AudioBuffer<float> dryBuffer, sidechainBuffer;
+    int currentOversamplingIndex = -1;
+    OversamplerSet mainOversamplers, sidechainOversamplers, dryOversamplers;
+
+    std::unique_ptr<PeakBallistics> inputBallisticsLeft, inputBallisticsRight, outputBallisticsLeft, outputBallisticsRight;
+    RMSLevelDetector inputRmsDetectorLeft, inputRmsDetectorRight, outputRmsDetectorLeft, outputRmsDetectorRight;
+
+    juce::dsp::Gain<float> inputGain, outputGain, dryGain, wetGain;
+
+    using Handle = LumidorParameters::Handle;
+    Handle inputGainParam, outputGainParam, thresholdParam, wetDryParam, oversamplingParam, autoGainParam,
+           sidechainParam, sidechainGainParam, lowCutFreqParam, sidechainFreqParam, sidechainQParam,
+           compLimitParam;
+
+    // Render-thread bookkeeping sized in prepareToPlay.
+    double baseSampleRate = 44100.0;
+    int maxBlockSize = 0;
+    int preparedChannels = 0;
+    bool wasBypassed = false;
+    LatencyDelay bypassDelay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuipluginAudioProcessor)
+};

@@ -1,0 +1,3 @@
+target_sources(LumidorV3 PRIVATE
+    ${PROJECT_SOURCE_DIR}/engine/Parameters.cpp
+    ${PROJECT_SOURCE_DIR}/engine/PluginProcessor.cpp)

@@ -1,0 +1,2 @@
+# Sources of lookandfeel/ compiled into the shared code.
+target_sources(LumidorV3 PRIVATE)
