@@ -83,8 +83,24 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
     juce::MemoryInputStream stream (data, static_cast<size_t> (sizeInBytes), false);
     auto tree = juce::ValueTree::readFromStream (stream);
 
-    if (tree.isValid())
-        apvts->state = tree;
+    if (! tree.isValid())
+        return;
+
+    // A parameter that the block does not mention keeps its current value (the framework would
+    // otherwise reset it to its default when it adds the missing entry).
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto& id = ranged->getParameterID();
+            if (! tree.getChildWithProperty ("id", id).isValid())
+                tree.appendChild (juce::ValueTree ("PARAM", { { "id", id },
+                                                              { "value", ranged->convertFrom0to1 (ranged->getValue()) } }),
+                                  nullptr);
+        }
+    }
+
+    apvts->state = tree;
 }
 
 //==============================================================================

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "LevelDetectors.h"
+
+#include <cmath>
+#include <vector>
+
+TEST (PeakBallistics, FullScaleReadsExactlyOne)
+{
+    PeakBallistics p;
+    p.prepare (44100.0f);
+    for (float x : { 0.5f, -1.0f, 1.0f, -1.0f })
+        p.process (x);
+    EXPECT_EQ (p.envelope, 1.0f);
+}
+
+TEST (PeakBallistics, ReleasesWithOneTenthSecondTimeConstant)
+{
+    struct Case { float rate; int samples; };
+    for (const auto& c : { Case { 44100.0f, 4410 }, Case { 48000.0f, 4800 } })
+    {
+        PeakBallistics p;
+        p.prepare (c.rate);
+        p.process (1.0f);
+        for (int i = 0; i < c.samples; ++i)
+            p.process (0.0f);
+        EXPECT_NEAR (p.envelope, 0.368f, 0.001f) << c.rate;
+    }
+}
+
+TEST (RMSLevelDetector, WindowHoldsTheWholeBlocksOf300Milliseconds)
+{
+    struct Case { float rate; float block; std::size_t blocks; };
+    const Case cases[] = { { 44100.0f, 512.0f, 25 }, { 48000.0f, 512.0f, 28 }, { 44100.0f, 16384.0f, 0 },
+                           { 96000.0f, 64.0f, 450 } };
+
+    for (const auto& c : cases)
+    {
+        RMSLevelDetector d;
+        d.initialize (c.rate, c.block);
+        EXPECT_EQ (d.getWindowLength(), c.blocks) << c.rate << " / " << c.block;
+    }
+
+    RMSLevelDetector empty;
+    empty.initialize (44100.0f, 16384.0f);
+    EXPECT_EQ (empty.pushBlock (0.7f), 0.0f) << "a zero-length window always reads 0";
+}
+
+TEST (RMSLevelDetector, ReadingIsTheRootOfTheMeanSquaresAndFallsBlockByBlock)
+{
+    RMSLevelDetector d;
+    d.initialize (44100.0f, 512.0f); // 25 blocks
+
+    float reading = 0.0f;
+    for (int i = 0; i < 25; ++i)
+        reading = d.pushBlock (0.5f);
+    EXPECT_NEAR (reading, 0.5f, 1e-6f);
+
+    float previous = reading;
+    for (int i = 1; i <= 25; ++i)
+    {
+        reading = d.pushBlock (0.0f);
+        EXPECT_LT (reading, previous);
+        EXPECT_NEAR (reading, 0.5f * std::sqrt ((25.0f - i) / 25.0f), 1e-5f);
+        previous = reading;
+    }
+    EXPECT_EQ (reading, 0.0f);
+    EXPECT_EQ (d.getRms(), reading);
+}
+
+TEST (BlockRms, SquaresAndEmptyBlocks)
+{
+    const std::vector<float> square { 0.5f, -0.5f, 0.5f, -0.5f };
+    EXPECT_FLOAT_EQ (computeBlockRms (square.data(), 4), 0.5f);
+    EXPECT_EQ (computeBlockRms (square.data(), 0), 0.0f);
+    EXPECT_EQ (computeBlockRms (nullptr, 4), 0.0f);
+}
+
+TEST (GainReductionNeedle, PolynomialMapsReductionToNeedle)
+{
+    struct Case { float db; float needle; };
+    const Case cases[] = { { 0.0f, 0.99942f }, { -1.0f, 0.8851f }, { -3.0f, 0.6453f }, { -6.0f, 0.3959f },
+                           { -10.0f, 0.2159f }, { -20.0f, 0.0520f }, { -40.0f, 0.0044f } };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (gainReductionToNeedle (c.db), c.needle, 1e-4f) << c.db << " dB";
+
+    EXPECT_EQ (gainReductionToNeedle (-1000.0f), 0.000265126f);
+    EXPECT_EQ (gainReductionToNeedle (std::nanf ("")), 0.0f);
+}
+
+TEST (GainReductionNeedle, SmoothingIsFasterWhileReductionDeepens)
+{
+    EXPECT_FLOAT_EQ (smoothGainReduction (0.0f, -10.0f), -1.5f);
+    EXPECT_FLOAT_EQ (smoothGainReduction (-10.0f, 0.0f), -9.4f);
+
+    float s = 0.0f;
+    for (int i = 0; i < 400; ++i)
+        s = smoothGainReduction (s, -6.0f);
+    EXPECT_NEAR (gainReductionToNeedle (s), 0.3959f, 1e-4f);
+}

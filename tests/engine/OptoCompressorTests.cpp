@@ -1,3 +1,210 @@
 #include <gtest/gtest.h>
+
 #include "OptoCompressor.h"
-TEST (Opto, Builds) { KVCompEngine::Compressor::Opto<float> c; EXPECT_EQ (c.getGainReduction(), 0.0f); }
+
+#include <cmath>
+
+using Opto = KVCompEngine::Compressor::Opto<float>;
+
+namespace
+{
+    constexpr float fs = 44100.0f;
+
+    float dbToGain (float dB) { return std::pow (10.0f, dB / 20.0f); }
+    float gainToDb (float g) { return 20.0f * std::log10 (g); }
+
+    int samplesFor (float seconds, float rate = fs) { return static_cast<int> (std::lround (seconds * rate)); }
+
+    /** Feeds a constant level to both channels; returns the last output of the left channel. */
+    float hold (Opto& c, float level, int numSamples, float sidechain = 0.0f)
+    {
+        float left = 0.0f;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left = level;
+            float right = level;
+            c.processStereo (left, right, sidechain);
+        }
+        return left;
+    }
+
+    /** A model with the threshold smoother already at -20 dB. */
+    void settleThreshold (Opto& c, float thresholdDb)
+    {
+        c.setThreshold (thresholdDb);
+        hold (c, 0.0f, samplesFor (0.5f));
+    }
+}
+
+TEST (OptoCompressor, TimeConstantCoefficientsAt44100)
+{
+    const Opto model;
+    const auto& s = model.getState();
+
+    struct Case { const char* name; float value; float expected; };
+    const Case cases[] = {
+        { "fast attack",     s.fastAttackCoefficient,              0.0103883f },
+        { "fast release",    s.fastReleaseCoefficient,             0.0017389f },
+        { "slow attack",     s.slowAttackCoefficient,              0.0103883f },
+        { "slow release",    s.slowReleaseCoefficient,             6.974e-6f },
+        { "ratio",           s.ratioSmoother.coefficient,          0.0034748f },
+        { "threshold",       s.thresholdSmoother.coefficient,      0.0034748f },
+        { "input gain",      s.inputGainSmoother.coefficient,      0.0052077f },
+        { "makeup",          s.makeUpSmoother.coefficient,         0.0052077f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.value, c.expected, c.expected * 1e-3f) << c.name;
+}
+
+TEST (OptoCompressor, NewModelPassesSignalBelowThresholdUnchanged)
+{
+    Opto c;
+    EXPECT_EQ (c.getGainReduction(), 0.0f);
+
+    for (float x : { 0.0f, 0.25f, -0.5f, 0.99f })
+    {
+        float left = x, right = -x;
+        c.setThreshold (6.0f); // above any of these levels
+        c.processStereo (left, right, 0.0f);
+        EXPECT_FLOAT_EQ (left, x);
+        EXPECT_FLOAT_EQ (right, -x);
+    }
+    EXPECT_EQ (c.getGainReduction(), 0.0f);
+}
+
+TEST (OptoCompressor, SettlesAtTheStaticCurve)
+{
+    struct Case { bool limiter; float expectedReduction; };
+    for (const auto& tc : { Case { false, 8.0f }, Case { true, 11.88f } })
+    {
+        Opto c;
+        c.setLimiter (tc.limiter);
+        settleThreshold (c, -20.0f);
+
+        // 12 dB above the threshold; the slow release never acts while the level is steady.
+        const float out = hold (c, dbToGain (-8.0f), samplesFor (2.0f));
+
+        EXPECT_NEAR (c.getGainReduction(), -tc.expectedReduction, 0.01f) << "limiter " << tc.limiter;
+        EXPECT_NEAR (gainToDb (out), -8.0f - tc.expectedReduction, 0.01f);
+    }
+
+    Opto c;
+    settleThreshold (c, -20.0f);
+    hold (c, dbToGain (-8.0f), samplesFor (2.0f));
+    EXPECT_NEAR (gainToDb (hold (c, dbToGain (-8.0f), 1)), -16.0f, 0.01f) << "4 dB above the threshold";
+}
+
+TEST (OptoCompressor, ReleaseIsFastThenSlow)
+{
+    Opto c;
+    settleThreshold (c, -20.0f);
+    hold (c, dbToGain (-5.0f), samplesFor (2.0f)); // 15 dB over at ratio 3: 10 dB of reduction
+    ASSERT_NEAR (c.getGainReduction(), -10.0f, 0.01f);
+
+    struct Point { float seconds; float expectedReduction; float tolerance; };
+    const Point curve[] = { { 0.06f, 4.0f, 0.02f }, { 0.3f, 3.65f, 0.01f }, { 15.0f, 0.04f, 0.002f } };
+
+    float elapsed = 0.0f;
+    for (const auto& p : curve)
+    {
+        hold (c, 0.0f, samplesFor (p.seconds - elapsed));
+        elapsed = p.seconds;
+        EXPECT_NEAR (-c.getGainReduction(), p.expectedReduction, p.tolerance) << p.seconds << " s";
+    }
+}
+
+TEST (OptoCompressor, AttackReachesNinetyNinePercentInTenMilliseconds)
+{
+    Opto c;
+    settleThreshold (c, -20.0f);
+    hold (c, dbToGain (-8.0f), samplesFor (0.01f)); // a sudden 8 dB target
+    EXPECT_NEAR (-c.getGainReduction(), 7.92f, 0.02f);
+    EXPECT_NEAR (c.getState().fastEnvelope, c.getState().slowEnvelope, 1e-4f);
+}
+
+TEST (OptoCompressor, DetectorFloorIsMinus96Decibels)
+{
+    Opto c;
+    settleThreshold (c, -100.0f); // below the floor: silence still reads as -96 dB
+    hold (c, 0.0f, samplesFor (1.0f));
+    EXPECT_NEAR (-c.getGainReduction(), 4.0f * (2.0f / 3.0f), 1e-3f);
+
+    Opto d;
+    settleThreshold (d, -100.0f);
+    hold (d, dbToGain (-90.0f), samplesFor (1.0f)); // above the floor goes through the logarithm
+    EXPECT_NEAR (-d.getGainReduction(), 10.0f * (2.0f / 3.0f), 1e-2f);
+}
+
+TEST (OptoCompressor, LimiterSwitchGlidesTheRatio)
+{
+    Opto c;
+    c.setLimiter (true);
+    hold (c, 0.0f, samplesFor (0.03f));
+    EXPECT_NEAR (c.getState().ratioSmoother.current, 3.0f + 0.99f * 97.0f, 0.1f);
+
+    hold (c, 0.0f, samplesFor (1.0f));
+    EXPECT_EQ (c.getState().ratioSmoother.current, 100.0f) << "snaps onto the target once it stops moving";
+
+    c.setLimiter (false);
+    hold (c, 0.0f, samplesFor (0.03f));
+    EXPECT_NEAR (c.getState().ratioSmoother.current, 100.0f - 0.99f * 97.0f, 0.1f);
+}
+
+TEST (OptoCompressor, MonoEqualsLeftOfStereoPair)
+{
+    Opto mono, stereo;
+    for (auto* c : { &mono, &stereo })
+    {
+        c->setThreshold (-30.0f);
+        c->setGain (3.0f);
+        c->setMakeUp (2.0f);
+    }
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float x = 0.8f * std::sin (0.01f * static_cast<float> (i)) * (i % 5000 < 2500 ? 1.0f : 0.05f);
+        float m = x, l = x, r = x;
+        mono.processMono (m, 0.0f);
+        stereo.processStereo (l, r, 0.0f);
+        ASSERT_EQ (m, l) << "sample " << i;
+    }
+}
+
+TEST (OptoCompressor, InitChangesOnlyTheCoefficients)
+{
+    Opto c;
+    settleThreshold (c, -20.0f);
+    hold (c, dbToGain (-8.0f), samplesFor (0.005f));
+    const auto before = c.getState();
+
+    c.init (4.0f * fs);
+    const auto& after = c.getState();
+
+    EXPECT_EQ (after.fastEnvelope, before.fastEnvelope);
+    EXPECT_EQ (after.slowEnvelope, before.slowEnvelope);
+    EXPECT_EQ (after.gainReduction, before.gainReduction);
+    EXPECT_EQ (after.thresholdSmoother.current, before.thresholdSmoother.current);
+    EXPECT_NEAR (after.fastAttackCoefficient, 1.0f - std::exp (-4.6051702f / (10.0f * 4.0f * fs * 0.001f)), 1e-7f);
+    EXPECT_LT (after.fastAttackCoefficient, before.fastAttackCoefficient);
+}
+
+TEST (OptoCompressor, SidechainArgumentCountsOnlyWhenSwitchedOn)
+{
+    Opto plain, withIgnoredSidechain, listening;
+    for (auto* c : { &plain, &withIgnoredSidechain, &listening })
+        settleThreshold (*c, -30.0f);
+    listening.setSideChain (true);
+
+    for (int i = 0; i < 5000; ++i)
+    {
+        float a = 0.1f, b = 0.1f, c = 0.1f, d = 0.1f, e = 0.1f, f = 0.1f;
+        plain.processStereo (a, b, 0.0f);
+        withIgnoredSidechain.processStereo (c, d, 0.9f);
+        listening.processStereo (e, f, 0.9f);
+        ASSERT_EQ (a, c);
+    }
+
+    EXPECT_LT (listening.getGainReduction(), plain.getGainReduction() - 3.0f)
+        << "a loud sidechain compresses harder than the signal itself";
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "ProcessorTestUtils.h"
+
+// Counts every heap allocation made on a thread while it is marked as the render thread. The
+// hooks replace malloc and operator new for the whole test program; under the sanitizers, which
+// own malloc, the test is skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define LUMIDOR_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define LUMIDOR_COUNT_ALLOCATIONS 0
+ #endif
+#endif
+#ifndef LUMIDOR_COUNT_ALLOCATIONS
+ #define LUMIDOR_COUNT_ALLOCATIONS 1
+#endif
+
+namespace
+{
+    thread_local bool isRenderThread = false;
+    std::atomic<long> renderThreadAllocations { 0 };
+
+    inline void noteAllocation() noexcept
+    {
+        if (isRenderThread)
+            renderThreadAllocations.fetch_add (1, std::memory_order_relaxed);
+    }
+
+    struct RenderThreadScope
+    {
+        RenderThreadScope() { isRenderThread = true; }
+        ~RenderThreadScope() { isRenderThread = false; }
+    };
+}
+
+#if LUMIDOR_COUNT_ALLOCATIONS
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+
+    void* malloc (size_t n) { noteAllocation(); return __libc_malloc (n); }
+    void* calloc (size_t n, size_t s) { noteAllocation(); return __libc_calloc (n, s); }
+    void* realloc (void* p, size_t n) { noteAllocation(); return __libc_realloc (p, n); }
+    void* memalign (size_t a, size_t n) { noteAllocation(); return __libc_memalign (a, n); }
+    void* aligned_alloc (size_t a, size_t n) { noteAllocation(); return __libc_memalign (a, n); }
+    int posix_memalign (void** out, size_t a, size_t n)
+    {
+        noteAllocation();
+        *out = __libc_memalign (a, n);
+        return *out != nullptr ? 0 : 12;
+    }
+}
+// operator new goes through malloc in libstdc++, so counting malloc counts it too.
+#endif
+
+TEST (RealtimeSafety, ProcessBlockNeverAllocates)
+{
+#if ! LUMIDOR_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting is off under the sanitizers";
+#else
+    for (bool stereo : { true, false })
+    {
+        ProcessorHarness h;
+        h.setStereo (stereo);
+        h.set ("knob5", 60.0f);
+        h.set ("filter power", 1.0f);
+        h.set ("knob7", 30.0f);
+        h.prepare (48000.0, 512);
+
+        const int channels = h.processor->getTotalNumOutputChannels();
+        juce::AudioBuffer<float> buffer (channels, 512);
+        juce::MidiBuffer midi;
+        auto& p = *h.processor;
+
+        long total = 0;
+        auto render = [&] (int numSamples)
+        {
+            buffer.setSize (channels, numSamples, false, false, true);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < numSamples; ++i)
+                    buffer.setSample (ch, i, 0.7f * std::sin (0.02f * static_cast<float> (i + ch)));
+
+            renderThreadAllocations = 0;
+            {
+                RenderThreadScope scope;
+                p.processBlock (buffer, midi);
+            }
+            total += renderThreadAllocations.load();
+        };
+
+        // Every factor, switched while playing, with parameters swept between blocks, odd block
+        // sizes, empty blocks, and bypass on and off.
+        const int blockSizes[] = { 512, 1, 37, 0, 511, 256 };
+        int step = 0;
+        for (int os : { 0, 1, 2, 3, 1, 3, 0, 2 })
+        {
+            h.set ("os", static_cast<float> (os));
+            for (int b = 0; b < 6; ++b, ++step)
+            {
+                h.set ("knob6", static_cast<float> (step % 31));
+                h.set ("knob9", static_cast<float> ((step * 7) % 48 - 24));
+                h.set ("knob3", 20.0f + static_cast<float> ((step * 13) % 180));
+                h.set ("knob4", static_cast<float> (step % 10) / 10.0f);
+                h.set ("knob5", step % 3 == 0 ? 20.0f : 30.0f + static_cast<float> (step));
+                h.set ("comp power", static_cast<float> (step % 2));
+                h.set ("drive power", static_cast<float> ((step / 2) % 2));
+                h.set ("knob7", static_cast<float> ((step * 11) % 101));
+                p.bypassed = (step % 7 == 3);
+                render (blockSizes[b]);
+            }
+        }
+        p.bypassed = false;
+
+        EXPECT_EQ (total, 0) << (stereo ? "stereo" : "mono");
+    }
+#endif
+}
+
+TEST (RealtimeSafety, HookSeesAllocations)
+{
+#if ! LUMIDOR_COUNT_ALLOCATIONS
+    GTEST_SKIP();
+#else
+    renderThreadAllocations = 0;
+    {
+        RenderThreadScope scope;
+        juce::AudioBuffer<float> b (2, 1000);
+        static std::vector<int>* volatile sink = nullptr;
+        sink = new std::vector<int> (1000);
+        delete sink;
+    }
+    EXPECT_GE (renderThreadAllocations.load(), 2) << "the counter must notice ordinary allocations";
+#endif
+}
