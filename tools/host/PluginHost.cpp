@@ -49,8 +49,14 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
             if (format->getName() != "LV2" || uri.isEmpty())
                 continue;
 
-            format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+            // The format scans the usual folders by itself; scan the bundle's own folder only when
+            // the plug-in is not already known from there.
             format->findAllTypesForFile (found, uri);
+            if (found.isEmpty())
+            {
+                format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+                format->findAllTypesForFile (found, uri);
+            }
         }
     }
 
