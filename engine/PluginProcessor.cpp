@@ -218,9 +218,7 @@ void GuipluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     if (bypassed.load())
     {
-        // The bypassed signal keeps the reported latency, so a host's delay compensation holds.
-        bypassDelay.process (buffer.getArrayOfWritePointers(), numChannels, numSamples);
-        wasBypassed = true;
+        passBypassed (buffer, numChannels);
         return;
     }
 
@@ -254,6 +252,26 @@ void GuipluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         start += length;
     }
     while (start < numSamples);
+}
+
+void GuipluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    const int numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    if (maxBlockSize > 0 && numChannels > 0)
+        passBypassed (buffer, numChannels);
+}
+
+void GuipluginAudioProcessor::passBypassed (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    // The bypassed signal keeps the reported latency, so a host's delay compensation holds. Filters,
+    // compressor and meters stand still.
+    bypassDelay.process (buffer.getArrayOfWritePointers(), numChannels, buffer.getNumSamples());
+    wasBypassed = true;
 }
 
 void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, bool bufferIsCleared)

@@ -35,6 +35,10 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
 
+    /** A host's own bypass: like the editor's, the audio leaves delayed by the reported latency. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -92,6 +96,7 @@ private:
     void runCompressor (juce::dsp::AudioBlock<float> block, float* sidechain, float sidechainGain, bool useSidechain);
     void resetProcessingState();
     void publishPeaks() noexcept;
+    void passBypassed (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
     juce::AudioBuffer<float> dryBuffer, sidechainBuffer;
     int currentOversamplingIndex = -1;

@@ -2,8 +2,8 @@
 
 #include "ProcessorTestUtils.h"
 
-// Counts every heap allocation made on a thread while it is marked as the render thread. The
-// hooks replace malloc and operator new for the whole test program; under the sanitizers, which
+// Counts every heap allocation and every mutex lock made on a thread while it is marked as the
+// render thread. The hooks replace malloc and pthread_mutex_lock for the whole test program; under the sanitizers, which
 // own malloc, the test is skipped.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define LUMIDOR_COUNT_ALLOCATIONS 0
@@ -16,10 +16,19 @@
  #define LUMIDOR_COUNT_ALLOCATIONS 1
 #endif
 
+#include <pthread.h>
+
 namespace
 {
     thread_local bool isRenderThread = false;
     std::atomic<long> renderThreadAllocations { 0 };
+    std::atomic<long> renderThreadLocks { 0 };
+
+    inline void noteLock() noexcept
+    {
+        if (isRenderThread)
+            renderThreadLocks.fetch_add (1, std::memory_order_relaxed);
+    }
 
     inline void noteAllocation() noexcept
     {
@@ -55,9 +64,21 @@ extern "C"
     }
 }
 // operator new goes through malloc in libstdc++, so counting malloc counts it too.
+
+// Locks: the framework's critical sections and std::mutex both come down to these.
+extern "C"
+{
+    int realMutexLock (pthread_mutex_t*);
+    int realMutexTrylock (pthread_mutex_t*);
+    __asm__ (".symver realMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+    __asm__ (".symver realMutexTrylock, __pthread_mutex_trylock@GLIBC_2.2.5");
+
+    int pthread_mutex_lock (pthread_mutex_t* m) { noteLock(); return realMutexLock (m); }
+    int pthread_mutex_trylock (pthread_mutex_t* m) { noteLock(); return realMutexTrylock (m); }
+}
 #endif
 
-TEST (RealtimeSafety, ProcessBlockNeverAllocates)
+TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 {
 #if ! LUMIDOR_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocation counting is off under the sanitizers";
@@ -76,7 +97,7 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
         juce::MidiBuffer midi;
         auto& p = *h.processor;
 
-        long total = 0;
+        long total = 0, locks = 0;
         auto render = [&] (int numSamples)
         {
             buffer.setSize (channels, numSamples, false, false, true);
@@ -85,11 +106,13 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
                     buffer.setSample (ch, i, 0.7f * std::sin (0.02f * static_cast<float> (i + ch)));
 
             renderThreadAllocations = 0;
+            renderThreadLocks = 0;
             {
                 RenderThreadScope scope;
                 p.processBlock (buffer, midi);
             }
             total += renderThreadAllocations.load();
+            locks += renderThreadLocks.load();
         };
 
         // Every factor, switched while playing, with parameters swept between blocks, odd block
@@ -115,24 +138,29 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
         }
         p.bypassed = false;
 
-        EXPECT_EQ (total, 0) << (stereo ? "stereo" : "mono");
+        EXPECT_EQ (total, 0) << (stereo ? "stereo" : "mono") << ": heap allocations on the render thread";
+        EXPECT_EQ (locks, 0) << (stereo ? "stereo" : "mono") << ": locks taken on the render thread";
     }
 #endif
 }
 
-TEST (RealtimeSafety, HookSeesAllocations)
+TEST (RealtimeSafety, HooksSeeAllocationsAndLocks)
 {
 #if ! LUMIDOR_COUNT_ALLOCATIONS
     GTEST_SKIP();
 #else
     renderThreadAllocations = 0;
+    renderThreadLocks = 0;
     {
         RenderThreadScope scope;
         juce::AudioBuffer<float> b (2, 1000);
         static std::vector<int>* volatile sink = nullptr;
         sink = new std::vector<int> (1000);
         delete sink;
+        const juce::CriticalSection section;
+        const juce::ScopedLock lock (section);
     }
     EXPECT_GE (renderThreadAllocations.load(), 2) << "the counter must notice ordinary allocations";
+    EXPECT_GE (renderThreadLocks.load(), 1) << "the counter must notice a critical section";
 #endif
 }

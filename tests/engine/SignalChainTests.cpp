@@ -247,3 +247,21 @@ TEST (SignalChain, BypassKeepsLatencyFreezesMetersAndPlaysNoStaleAudio)
     for (int i = 0; i < block; ++i)
         ASSERT_EQ (after.getSample (0, i), 0.0f) << i;
 }
+
+TEST (SignalChain, HostBypassAlsoKeepsTheReportedLatency)
+{
+    ProcessorHarness h;
+    h.set ("os", 1.0f);
+    h.prepare (rate, block);
+    ASSERT_EQ (h.processor->getLatencySamples(), 3);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            buffer.setSample (ch, i, static_cast<float> (i + 1));
+
+    h.processor->processBlockBypassed (buffer, midi);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ (buffer.getSample (1, i), i < 3 ? 0.0f : static_cast<float> (i - 2)) << i;
+}
