@@ -87,16 +87,26 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
         return;
 
     // A parameter that the block does not mention keeps its current value (the framework would
-    // otherwise reset it to its default when it adds the missing entry).
+    // otherwise reset it to its default when it adds the missing entry). A stored value that is no
+    // finite number cannot be meant: the parameter takes its default instead.
     for (auto* parameter : getParameters())
     {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto& id = ranged->getParameterID();
+        auto child = tree.getChildWithProperty ("id", id);
+
+        if (! child.isValid())
         {
-            const auto& id = ranged->getParameterID();
-            if (! tree.getChildWithProperty ("id", id).isValid())
-                tree.appendChild (juce::ValueTree ("PARAM", { { "id", id },
-                                                              { "value", ranged->convertFrom0to1 (ranged->getValue()) } }),
-                                  nullptr);
+            tree.appendChild (juce::ValueTree ("PARAM", { { "id", id },
+                                                          { "value", ranged->convertFrom0to1 (ranged->getValue()) } }),
+                              nullptr);
+        }
+        else if (child.hasProperty ("value") && ! std::isfinite (static_cast<double> (child["value"])))
+        {
+            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
         }
     }
 

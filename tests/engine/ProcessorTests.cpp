@@ -255,6 +255,9 @@ TEST (ProcessorState, DamagedOrHostileBlocksLeaveAWorkingProcessor)
             for (int i = 0; i < out.getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
 
+        for (auto* parameter : h.processor->getParameters())
+            EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (100);
+
         // Still working: a good state afterwards restores as usual.
         h.processor->setStateInformation (good.getData(), static_cast<int> (good.getSize()));
         EXPECT_FLOAT_EQ (h.get ("knob6"), 12.0f);
