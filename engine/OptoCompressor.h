@@ -69,6 +69,10 @@ struct OptoState
 
     // Derived once from floorDb: the detector level below which the floor is reported.
     float floorLinear = 0.0f;
+
+    // A level safely below the threshold (in linear terms), for the threshold it was made for.
+    float thresholdForLinear = 1.0e30f;
+    float thresholdLinearBelow = 0.0f;
 };
 
 /** Coefficient that covers 99 % of a step in timeMs milliseconds at the given rate. */

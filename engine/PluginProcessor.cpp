@@ -128,11 +128,14 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     for (auto* set : { &mainOversamplers, &sidechainOversamplers, &dryOversamplers })
     {
+        // The sidechain copy keeps channel 0 only: that is all the detector listens to.
+        const auto setChannels = set == &sidechainOversamplers ? size_t { 1 } : channels;
+
         for (int k = 0; k < numOversamplingFactors; ++k)
         {
             auto& slot = (*set)[static_cast<size_t> (k)];
             slot = std::make_unique<juce::dsp::Oversampling<float>> (
-                channels, static_cast<size_t> (k + 1),
+                setChannels, static_cast<size_t> (k + 1),
                 juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
             slot->initProcessing (static_cast<size_t> (maxBlockSize) << (k + 1));
             maxLatency = juce::jmax (maxLatency, static_cast<int> (slot->getLatencyInSamples()));
@@ -163,7 +166,7 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     // The copies are sized once, here: the render path never grows them.
     dryBuffer.setSize (static_cast<int> (channels), maxBlockSize, false, true, false);
-    sidechainBuffer.setSize (static_cast<int> (channels), maxBlockSize, false, true, false);
+    sidechainBuffer.setSize (1, maxBlockSize, false, true, false);
 
     for (auto* detector : { &inputRmsDetectorLeft, &inputRmsDetectorRight, &outputRmsDetectorLeft, &outputRmsDetectorRight })
         detector->initialize (static_cast<float> (baseSampleRate), static_cast<float> (maxBlockSize));
@@ -319,24 +322,23 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
     if (knob5 > lowCutActiveAboveHz)
     {
-        auto* left = block.getChannelPointer (0);
-        for (int i = 0; i < numSamples; ++i)
-            left[i] = lowCutLeft.processSample (left[i]);
+        auto left = block.getSingleChannelBlock (0);
+        lowCutLeft.process (juce::dsp::ProcessContextReplacing<float> (left));
 
         if (numChannels > 1)
         {
-            auto* right = block.getChannelPointer (1);
-            for (int i = 0; i < numSamples; ++i)
-                right[i] = lowCutRight.processSample (right[i]);
+            auto right = block.getSingleChannelBlock (1);
+            lowCutRight.process (juce::dsp::ProcessContextReplacing<float> (right));
         }
     }
 
     compressor.setThreshold (thresholdDb);
 
-    // The dry and sidechain copies: after the low cut, before the input gain.
+    // The dry and sidechain copies: after the low cut, before the input gain. The detector only
+    // ever listens to channel 0 of the sidechain, so that is the only channel kept.
     auto dryBlock = juce::dsp::AudioBlock<float> (dryBuffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels))
                                                              .getSubBlock (0, static_cast<size_t> (numSamples));
-    auto sidechainBlock = juce::dsp::AudioBlock<float> (sidechainBuffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels))
+    auto sidechainBlock = juce::dsp::AudioBlock<float> (sidechainBuffer).getSingleChannelBlock (0)
                                                                          .getSubBlock (0, static_cast<size_t> (numSamples));
     if (bufferIsCleared)
     {
@@ -346,7 +348,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     else
     {
         dryBlock.copyFrom (block);
-        sidechainBlock.copyFrom (block);
+        sidechainBlock.copyFrom (block.getSingleChannelBlock (0));
     }
 
     inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -387,7 +389,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
         mainOs.processSamplesDown (block);
         dryOs.processSamplesDown (dryBlock);
-        sidechainOs.processSamplesDown (sidechainBlock);
+        // The sidechain is not needed back at the base rate.
     }
 
     publishPeaks();

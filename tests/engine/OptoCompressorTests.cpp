@@ -3,6 +3,7 @@
 #include "OptoCompressor.h"
 
 #include <cmath>
+#include <cstdint>
 
 using Opto = KVCompEngine::Compressor::Opto<float>;
 
@@ -207,4 +208,80 @@ TEST (OptoCompressor, SidechainArgumentCountsOnlyWhenSwitchedOn)
 
     EXPECT_LT (listening.getGainReduction(), plain.getGainReduction() - 3.0f)
         << "a loud sidechain compresses harder than the signal itself";
+}
+
+namespace
+{
+    /** The model written out plainly, step by step, with log10 and pow: what the optimised
+        per-sample step must match within float rounding. */
+    struct ReferenceOpto
+    {
+        float fastAttack, fastRelease, slowAttack, slowRelease, ratioCoef, thresholdCoef, gainCoef;
+        float fastEnvelope = 0, slowEnvelope = 0, gainReduction = 0;
+        KVCompEngine::Compressor::OnePoleSmoother ratio, threshold, inputGain, makeUp;
+        bool sideChain = false;
+
+        explicit ReferenceOpto (float rate)
+        {
+            auto coef = [rate] (float ms) { return 1.0f - std::exp (-4.6051702f / (ms * rate * 0.001f)); };
+            fastAttack = coef (10); fastRelease = coef (60); slowAttack = coef (10); slowRelease = coef (15000);
+            ratio.setAll (3); threshold.setAll (0); inputGain.setAll (1); makeUp.setAll (1);
+            ratio.coefficient = threshold.coefficient = coef (30);
+            inputGain.coefficient = makeUp.coefficient = coef (20);
+        }
+
+        void process (float& left, float& right, float sc)
+        {
+            const float g = inputGain.step();
+            left *= g; right *= g;
+            const float level = sideChain ? std::abs (sc) : (std::abs (left) + std::abs (right)) * 0.5f;
+            const float levelDb = std::pow (10.0f, -96.0f / 20.0f) > level ? -96.0f : 20.0f * std::log10 (level);
+            const float thr = threshold.step();
+            const float slope = 1.0f - 1.0f / ratio.step();
+            const float t = levelDb >= thr ? (levelDb - thr) * slope : 0.0f;
+            if (fastEnvelope != t) fastEnvelope += (t - fastEnvelope) * (t > fastEnvelope ? fastAttack : fastRelease);
+            if (slowEnvelope != t) slowEnvelope += (t - slowEnvelope) * (t > slowEnvelope ? slowAttack : slowRelease);
+            const float f = 0.6f * fastEnvelope + 0.4f * slowEnvelope;
+            gainReduction = -f;
+            const float r = std::pow (10.0f, f / -20.0f);
+            left *= r; right *= r;
+            const float m = makeUp.step();
+            left *= m; right *= m;
+        }
+    };
+}
+
+TEST (OptoCompressor, MatchesThePlainModelWithinFloatRounding)
+{
+    Opto model;
+    ReferenceOpto reference (fs);
+    std::uint32_t seed = 7;
+    auto noise = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (seed >> 8) / 8388608.0f - 1.0f; };
+
+    float worst = 0.0f;
+    for (int i = 0; i < 10 * static_cast<int> (fs); ++i)
+    {
+        if (i % 20000 == 0) // move the controls now and then
+        {
+            const int step = i / 20000;
+            const float thr = -40.0f + static_cast<float> ((step * 7) % 40);
+            model.setThreshold (thr); reference.threshold.target = thr;
+            const bool limit = step % 3 == 1;
+            model.setLimiter (limit); reference.ratio.target = limit ? 100.0f : 3.0f;
+            const bool sc = step % 4 == 2;
+            model.setSideChain (sc); reference.sideChain = sc;
+            const float gainDb = static_cast<float> (step % 5) - 2.0f;
+            model.setGain (gainDb); reference.inputGain.target = std::pow (10.0f, gainDb / 20.0f);
+        }
+
+        const float level = (i / 12000) % 3 == 0 ? 0.9f : ((i / 12000) % 3 == 1 ? 0.05f : 0.0f);
+        float l1 = level * noise(), r1 = level * noise(), sc = 0.5f * noise();
+        float l2 = l1, r2 = r1;
+        model.processStereo (l1, r1, sc);
+        reference.process (l2, r2, sc);
+
+        ASSERT_NEAR (model.getGainReduction(), reference.gainReduction, 1e-4f) << "sample " << i;
+        worst = std::max (worst, std::abs (l1 - l2));
+    }
+    EXPECT_LT (worst, 1e-5f);
 }
