@@ -1,9 +1,11 @@
 #include "PluginProcessor.h"
 
+#include "OversamplingDesign.h"
 #include "Parameters.h"
 #include "StateBlockCheck.h"
 #include "../presets/ProcessorPresetManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -21,6 +23,13 @@ GuipluginAudioProcessor::GuipluginAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // The oversampling filters do not depend on the rate: design them once.
+    for (int k = 0; k < numOversamplingFactors; ++k)
+    {
+        oversamplingStages[static_cast<size_t> (k)] = OversamplingDesign::stagesFor (k + 1);
+        oversamplingLatency[static_cast<size_t> (k)] = static_cast<int> (OversamplingDesign::latencyFor (k + 1));
+    }
+
     *lowCutLeft.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (44100.0, 20.0f, 1.0f);
     *lowCutRight.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (44100.0, 20.0f, 1.0f);
 
@@ -124,24 +133,14 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     currentOversamplingIndex = os;
 
     const auto channels = static_cast<size_t> (juce::jmax (1, preparedChannels));
-    int maxLatency = 0;
 
-    for (auto* set : { &mainOversamplers, &sidechainOversamplers, &dryOversamplers })
+    for (size_t k = 0; k < numOversamplingFactors; ++k)
     {
-        // The sidechain copy keeps channel 0 only: that is all the detector listens to.
-        const auto setChannels = set == &sidechainOversamplers ? size_t { 1 } : channels;
-
-        for (int k = 0; k < numOversamplingFactors; ++k)
-        {
-            auto& slot = (*set)[static_cast<size_t> (k)];
-            slot = std::make_unique<juce::dsp::Oversampling<float>> (
-                setChannels, static_cast<size_t> (k + 1),
-                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-            slot->initProcessing (static_cast<size_t> (maxBlockSize) << (k + 1));
-            maxLatency = juce::jmax (maxLatency, static_cast<int> (slot->getLatencyInSamples()));
-        }
+        mainOversamplers[k].prepare (oversamplingStages[k], static_cast<size_t> (maxBlockSize));
+        sidechainOversamplers[k].prepare (oversamplingStages[k], static_cast<size_t> (maxBlockSize));
     }
 
+    const int maxLatency = *std::max_element (oversamplingLatency.begin(), oversamplingLatency.end());
     bypassDelay.prepare (static_cast<int> (channels), maxLatency);
     wasBypassed = false;
 
@@ -188,10 +187,7 @@ void GuipluginAudioProcessor::releaseResources()
 
 void GuipluginAudioProcessor::applyOversamplingChoice (int os)
 {
-    int latency = 0;
-
-    if (os > 0 && mainOversamplers[static_cast<size_t> (os - 1)] != nullptr)
-        latency = static_cast<int> (mainOversamplers[static_cast<size_t> (os - 1)]->getLatencyInSamples());
+    const int latency = os > 0 ? oversamplingLatency[static_cast<size_t> (os - 1)] : 0;
 
     setLatencySamples (latency);
     bypassDelay.setDelay (latency);
@@ -205,9 +201,8 @@ void GuipluginAudioProcessor::resetProcessingState()
     if (currentOversamplingIndex > 0)
     {
         const auto k = static_cast<size_t> (currentOversamplingIndex - 1);
-        for (auto* set : { &mainOversamplers, &sidechainOversamplers, &dryOversamplers })
-            if ((*set)[k] != nullptr)
-                (*set)[k]->reset();
+        mainOversamplers[k].reset();
+        sidechainOversamplers[k].reset();
     }
 }
 
@@ -368,28 +363,36 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     compressor.setLimiter (limiter);
     compressor.setSideChain (useSidechain);
 
+    const bool stereo = numChannels > 1;
+
     if (currentOversamplingIndex == 0)
     {
-        runCompressor (block, sidechainBlock.getChannelPointer (0), knob2, useSidechain);
+        runCompressor (block.getChannelPointer (0), stereo ? block.getChannelPointer (1) : nullptr, 1,
+                       sidechainBlock.getChannelPointer (0), 1, static_cast<size_t> (numSamples), knob2, useSidechain);
     }
     else
     {
         const auto k = static_cast<size_t> (currentOversamplingIndex - 1);
-        auto& mainOs = *mainOversamplers[k];
-        auto& sidechainOs = *sidechainOversamplers[k];
-        auto& dryOs = *dryOversamplers[k];
+        auto& mainOs = mainOversamplers[k];
+        auto& sidechainOs = sidechainOversamplers[k];
 
-        // The dry copy goes up and down through the same filters as the main path, so the mix
-        // stays time-aligned.
-        dryOs.processSamplesUp (dryBlock);
-        auto upSidechain = sidechainOs.processSamplesUp (sidechainBlock);
-        auto upMain = mainOs.processSamplesUp (block);
+        // Lanes: the block's channels, then the dry copy's.
+        float* lanes[HalfBandOversampler::maxLanes] = {};
+        int numLanes = 0;
+        for (int ch = 0; ch < numChannels; ++ch)
+            lanes[numLanes++] = block.getChannelPointer (static_cast<size_t> (ch));
+        for (int ch = 0; ch < numChannels; ++ch)
+            lanes[numLanes++] = dryBlock.getChannelPointer (static_cast<size_t> (ch));
 
-        runCompressor (upMain, upSidechain.getChannelPointer (0), knob2, useSidechain);
+        const float* sidechainLane[] = { sidechainBlock.getChannelPointer (0) };
+        auto* frames = mainOs.processUp (lanes, numLanes, static_cast<size_t> (numSamples));
+        auto* sidechainFrames = sidechainOs.processUp (sidechainLane, 1, static_cast<size_t> (numSamples));
 
-        mainOs.processSamplesDown (block);
-        dryOs.processSamplesDown (dryBlock);
-        // The sidechain is not needed back at the base rate.
+        constexpr auto stride = static_cast<size_t> (HalfBandOversampler::maxLanes);
+        runCompressor (frames, stereo ? frames + 1 : nullptr, stride, sidechainFrames, stride,
+                       static_cast<size_t> (numSamples) * mainOs.getFactor(), knob2, useSidechain);
+
+        mainOs.processDown (lanes, numLanes, static_cast<size_t> (numSamples));
     }
 
     publishPeaks();
@@ -428,34 +431,33 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
 }
 
-void GuipluginAudioProcessor::runCompressor (juce::dsp::AudioBlock<float> block, float* sidechain,
-                                             float sidechainGain, bool useSidechain)
+void GuipluginAudioProcessor::runCompressor (float* left, float* right, std::size_t stride,
+                                             float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
+                                             float sidechainGain, bool useSidechain) noexcept
 {
-    const int numSamples = static_cast<int> (block.getNumSamples());
-    const int numChannels = static_cast<int> (block.getNumChannels());
-
-    auto* left = block.getChannelPointer (0);
-    auto* right = numChannels > 1 ? block.getChannelPointer (1) : nullptr;
     auto& inL = *inputBallisticsLeft;
     auto& inR = *inputBallisticsRight;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (std::size_t i = 0; i < numSamples; ++i)
     {
-        sidechain[i] *= sidechainGain;
-        const float s = useSidechain ? sidechain[i] : 0.0f;
+        float& sc = sidechain[i * sidechainStride];
+        sc *= sidechainGain;
+        const float s = useSidechain ? sc : 0.0f;
+
+        float& l = left[i * stride];
+        inL.process (l);
 
         if (right != nullptr)
         {
-            inL.process (left[i]);
-            inR.process (right[i]);
-            compressor.processStereoInline (left[i], right[i], s);
+            float& r = right[i * stride];
+            inR.process (r);
+            compressor.processStereoInline (l, r, s);
         }
         else
         {
-            inL.process (left[i]);
-            inR.process (left[i]);
-            float copy = left[i];
-            compressor.processStereoInline (left[i], copy, s);
+            inR.process (l);
+            float copy = l;
+            compressor.processStereoInline (l, copy, s);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "HalfBandOversampler.h"
 #include "LatencyDelay.h"
 #include "Parameters.h"
 #include "LevelDetectors.h"
@@ -89,18 +90,25 @@ public:
     std::unique_ptr<ProcessorPresetManager> presetManager;
 
 private:
-    using OversamplerSet = std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numOversamplingFactors>;
+    using OversamplerSet = std::array<HalfBandOversampler, numOversamplingFactors>;
 
     void applyOversamplingChoice (int os);
     void processChunk (juce::dsp::AudioBlock<float> block, bool bufferIsCleared);
-    void runCompressor (juce::dsp::AudioBlock<float> block, float* sidechain, float sidechainGain, bool useSidechain);
+    /** The per-sample compressor loop over planar (stride 1) or interleaved (stride 4) samples. */
+    void runCompressor (float* left, float* right, std::size_t stride, float* sidechain, std::size_t sidechainStride,
+                        std::size_t numSamples, float sidechainGain, bool useSidechain) noexcept;
     void resetProcessingState();
     void publishPeaks() noexcept;
     void passBypassed (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
     juce::AudioBuffer<float> dryBuffer, sidechainBuffer;
     int currentOversamplingIndex = -1;
-    OversamplerSet mainOversamplers, sidechainOversamplers, dryOversamplers;
+
+    // 2x, 4x and 8x. The dry copy travels through the main oversampler in lanes of its own, so it
+    // meets exactly the main path's filters; the sidechain needs channel 0 upsampled only.
+    OversamplerSet mainOversamplers, sidechainOversamplers;
+    std::array<std::vector<HalfBandOversampler::StageDesign>, numOversamplingFactors> oversamplingStages;
+    std::array<int, numOversamplingFactors> oversamplingLatency {};
 
     std::unique_ptr<PeakBallistics> inputBallisticsLeft, inputBallisticsRight, outputBallisticsLeft, outputBallisticsRight;
     RMSLevelDetector inputRmsDetectorLeft, inputRmsDetectorRight, outputRmsDetectorLeft, outputRmsDetectorRight;

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/OversamplingDesign.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <random>
+
+// Our four-lane oversampler must do exactly what the framework's half-band polyphase IIR
+// oversampler does with the same design, lane for lane, across blocks of changing length.
+TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerSampleForSample)
+{
+    for (int exponent = 1; exponent <= 3; ++exponent)
+    {
+        SCOPED_TRACE (exponent);
+        constexpr int maxBlock = 256, channels = 4;
+
+        juce::dsp::Oversampling<float> reference (channels, static_cast<size_t> (exponent),
+                                                  juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+        reference.initProcessing (maxBlock);
+
+        HalfBandOversampler ours;
+        ours.prepare (OversamplingDesign::stagesFor (exponent), maxBlock);
+        ASSERT_EQ (ours.getFactor(), reference.getOversamplingFactor());
+        EXPECT_EQ (OversamplingDesign::latencyFor (exponent), reference.getLatencyInSamples());
+
+        std::mt19937 random (static_cast<unsigned> (exponent));
+        std::uniform_real_distribution<float> amplitude (-1.0f, 1.0f);
+        juce::AudioBuffer<float> a (channels, maxBlock), b (channels, maxBlock);
+
+        for (int blockIndex = 0; blockIndex < 40; ++blockIndex)
+        {
+            const int n = (blockIndex * 37) % maxBlock + 1;
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    a.setSample (ch, i, (blockIndex % 9 == 8) ? 0.0f : amplitude (random) * 0.5f);
+            b.makeCopyOf (a, true);
+
+            juce::dsp::AudioBlock<float> blockA (a.getArrayOfWritePointers(), channels, static_cast<size_t> (n));
+            auto up = reference.processSamplesUp (blockA);
+
+            auto* frames = ours.processUp (b.getArrayOfReadPointers(), channels, static_cast<size_t> (n));
+            ASSERT_EQ (up.getNumSamples(), static_cast<size_t> (n) * ours.getFactor());
+
+            for (size_t i = 0; i < up.getNumSamples(); ++i)
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    ASSERT_EQ (frames[i * 4 + static_cast<size_t> (ch)], up.getSample (ch, static_cast<int> (i)))
+                        << "up, block " << blockIndex << " channel " << ch << " frame " << i;
+
+                    // Something done to the oversampled signal in between, the same on both sides.
+                    const float changed = std::tanh (2.0f * up.getSample (ch, static_cast<int> (i)));
+                    up.setSample (ch, static_cast<int> (i), changed);
+                    frames[i * 4 + static_cast<size_t> (ch)] = changed;
+                }
+
+            reference.processSamplesDown (blockA);
+            ours.processDown (b.getArrayOfWritePointers(), channels, static_cast<size_t> (n));
+
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (b.getSample (ch, i), a.getSample (ch, i)) << "down, block " << blockIndex << " channel " << ch << " sample " << i;
+        }
+    }
+}
+
+TEST (HalfBandOversampler, ResetForgetsEarlierAudio)
+{
+    HalfBandOversampler os;
+    os.prepare (OversamplingDesign::stagesFor (2), 64);
+
+    std::vector<float> loud (64, 0.9f), silence (64, 0.0f);
+    const float* in[] = { loud.data() };
+    float* out[] = { loud.data() };
+    os.processUp (in, 1, 64);
+    os.processDown (out, 1, 64);
+
+    os.reset();
+    const float* quiet[] = { silence.data() };
+    float* quietOut[] = { silence.data() };
+    auto* frames = os.processUp (quiet, 1, 64);
+    for (size_t i = 0; i < 64 * 4; ++i)
+        ASSERT_EQ (frames[i * 4], 0.0f);
+    os.processDown (quietOut, 1, 64);
+    for (float v : silence)
+        ASSERT_EQ (v, 0.0f);
+}
