@@ -1,19 +1,41 @@
 #include "HalfBandOversampler.h"
 
 #include <algorithm>
+#include <cstring>
+
+// The vector helpers below are always inlined, so no vector crosses a call boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
+    // The arithmetic type of the filter loops: one SIMD vector of all lanes. It lives in
+    // registers only; storage is HalfBandOversampler's aligned Frame.
+    using Lanes = float __attribute__ ((vector_size (HalfBandOversampler::maxLanes * sizeof (float))));
+
+    template <typename FrameType>
+    __attribute__ ((always_inline)) inline Lanes load (const FrameType& frame) noexcept
+    {
+        Lanes v;
+        std::memcpy (&v, frame.lane, sizeof v);
+        return v;
+    }
+
+    template <typename FrameType>
+    __attribute__ ((always_inline)) inline void store (FrameType& frame, Lanes v) noexcept
+    {
+        std::memcpy (frame.lane, &v, sizeof v);
+    }
+
     /** Tiny filter states are flushed to zero after each block, as on x86 the framework's own
         filters do, so that idle filters never drift into denormals. */
-    template <typename Lanes>
-    void snapToZero (std::vector<Lanes>& states) noexcept
+    template <typename FrameType>
+    void snapToZero (std::vector<FrameType>& states) noexcept
     {
        #if defined(__x86_64__) || defined(__i386__)
         for (auto& state : states)
-            for (int lane = 0; lane < HalfBandOversampler::maxLanes; ++lane)
-                if (! (state[lane] < -1.0e-8f || state[lane] > 1.0e-8f))
-                    state[lane] = 0.0f;
+            for (auto& value : state.lane)
+                if (! (value < -1.0e-8f || value > 1.0e-8f))
+                    value = 0.0f;
        #else
         (void) states;
        #endif
@@ -23,28 +45,31 @@ namespace
 void HalfBandOversampler::prepare (const std::vector<StageDesign>& designs, std::size_t maxBaseSamples)
 {
     stages.assign (designs.size(), Stage {});
-    baseFrames.assign (maxBaseSamples, Lanes {});
+    baseFrames.assign (maxBaseSamples, Frame {});
+
+    auto splat = [] (const std::vector<float>& values, std::vector<Frame>& out)
+    {
+        out.assign (values.size(), Frame {});
+        for (std::size_t i = 0; i < values.size(); ++i)
+            std::fill (std::begin (out[i].lane), std::end (out[i].lane), values[i]);
+    };
 
     std::size_t frames = maxBaseSamples;
     for (std::size_t s = 0; s < designs.size(); ++s)
     {
         auto& stage = stages[s];
-        auto splat = [] (float c) { return Lanes { c, c, c, c }; };
-
-        for (auto c : designs[s].up)
-            stage.upCoefficients.push_back (splat (c));
-        for (auto c : designs[s].down)
-            stage.downCoefficients.push_back (splat (c));
+        splat (designs[s].up, stage.upCoefficients);
+        splat (designs[s].down, stage.downCoefficients);
 
         // Of an odd number of sections, the direct chain has the extra one.
         stage.upDirect = designs[s].up.size() - designs[s].up.size() / 2;
         stage.downDirect = designs[s].down.size() - designs[s].down.size() / 2;
 
-        stage.upState.assign (designs[s].up.size(), Lanes {});
-        stage.downState.assign (designs[s].down.size(), Lanes {});
+        stage.upState.assign (designs[s].up.size(), Frame {});
+        stage.downState.assign (designs[s].down.size(), Frame {});
 
         frames *= 2;
-        stage.output.assign (frames, Lanes {});
+        stage.output.assign (frames, Frame {});
     }
 }
 
@@ -52,13 +77,21 @@ void HalfBandOversampler::reset() noexcept
 {
     for (auto& stage : stages)
     {
-        std::fill (stage.upState.begin(), stage.upState.end(), Lanes {});
-        std::fill (stage.downState.begin(), stage.downState.end(), Lanes {});
-        stage.downDelay = Lanes {};
+        std::fill (stage.upState.begin(), stage.upState.end(), Frame {});
+        std::fill (stage.downState.begin(), stage.downState.end(), Frame {});
+        stage.downDelay = Frame {};
     }
 }
 
-void HalfBandOversampler::upsample (Stage& stage, const Lanes* input, std::size_t numSamples) noexcept
+// The two filter loops are built for AVX and for the baseline; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define LUMIDOR_LANE_CLONES __attribute__ ((target_clones ("avx", "default")))
+#else
+ #define LUMIDOR_LANE_CLONES
+#endif
+
+LUMIDOR_LANE_CLONES
+void HalfBandOversampler::upsample (Stage& stage, const Frame* input, std::size_t numSamples) noexcept
 {
     const auto* coefficients = stage.upCoefficients.data();
     auto* state = stage.upState.data();
@@ -68,62 +101,69 @@ void HalfBandOversampler::upsample (Stage& stage, const Lanes* input, std::size_
 
     for (std::size_t i = 0; i < numSamples; ++i)
     {
-        auto x = input[i];
+        const auto in = load (input[i]);
+
+        auto x = in;
         for (std::size_t n = 0; n < direct; ++n)
         {
-            const auto y = coefficients[n] * x + state[n];
-            state[n] = x - coefficients[n] * y;
+            const auto a = load (coefficients[n]);
+            const auto y = a * x + load (state[n]);
+            store (state[n], x - a * y);
             x = y;
         }
-        out[2 * i] = x;
+        store (out[2 * i], x);
 
-        x = input[i];
+        x = in;
         for (std::size_t n = direct; n < numSections; ++n)
         {
-            const auto y = coefficients[n] * x + state[n];
-            state[n] = x - coefficients[n] * y;
+            const auto a = load (coefficients[n]);
+            const auto y = a * x + load (state[n]);
+            store (state[n], x - a * y);
             x = y;
         }
-        out[2 * i + 1] = x;
+        store (out[2 * i + 1], x);
     }
 
     snapToZero (stage.upState);
 }
 
-void HalfBandOversampler::downsample (Stage& stage, Lanes* output, std::size_t numSamples) noexcept
+LUMIDOR_LANE_CLONES
+void HalfBandOversampler::downsample (Stage& stage, Frame* output, std::size_t numSamples) noexcept
 {
     const auto* coefficients = stage.downCoefficients.data();
     auto* state = stage.downState.data();
     const auto numSections = stage.downCoefficients.size();
     const auto direct = stage.downDirect;
     const auto* in = stage.output.data();
-    auto delay = stage.downDelay;
-    const Lanes half { 0.5f, 0.5f, 0.5f, 0.5f };
+    auto delay = load (stage.downDelay);
+    const Lanes half = Lanes {} + 0.5f;
 
     for (std::size_t i = 0; i < numSamples; ++i)
     {
-        auto x = in[2 * i];
+        auto x = load (in[2 * i]);
         for (std::size_t n = 0; n < direct; ++n)
         {
-            const auto y = coefficients[n] * x + state[n];
-            state[n] = x - coefficients[n] * y;
+            const auto a = load (coefficients[n]);
+            const auto y = a * x + load (state[n]);
+            store (state[n], x - a * y);
             x = y;
         }
         const auto directOut = x;
 
-        x = in[2 * i + 1];
+        x = load (in[2 * i + 1]);
         for (std::size_t n = direct; n < numSections; ++n)
         {
-            const auto y = coefficients[n] * x + state[n];
-            state[n] = x - coefficients[n] * y;
+            const auto a = load (coefficients[n]);
+            const auto y = a * x + load (state[n]);
+            store (state[n], x - a * y);
             x = y;
         }
 
-        output[i] = (delay + directOut) * half;
+        store (output[i], (delay + directOut) * half);
         delay = x;
     }
 
-    stage.downDelay = delay;
+    store (stage.downDelay, delay);
     snapToZero (stage.downState);
 }
 
@@ -137,13 +177,12 @@ float* HalfBandOversampler::processUp (const float* const* channels, int numLane
 
     for (std::size_t i = 0; i < numSamples; ++i)
     {
-        Lanes frame {};
-        for (int lane = 0; lane < numLanes; ++lane)
-            frame[lane] = channels[lane] != nullptr ? channels[lane][i] : 0.0f;
-        baseFrames[i] = frame;
+        auto& frame = baseFrames[i];
+        for (int lane = 0; lane < maxLanes; ++lane)
+            frame.lane[lane] = lane < numLanes && channels[lane] != nullptr ? channels[lane][i] : 0.0f;
     }
 
-    const Lanes* input = baseFrames.data();
+    const Frame* input = baseFrames.data();
     for (auto& stage : stages)
     {
         upsample (stage, input, numSamples);
@@ -151,7 +190,7 @@ float* HalfBandOversampler::processUp (const float* const* channels, int numLane
         numSamples *= 2;
     }
 
-    return reinterpret_cast<float*> (stages.back().output.data());
+    return stages.back().output.data()->lane;
 }
 
 void HalfBandOversampler::processDown (float* const* channels, int numLanes, std::size_t numSamples) noexcept
@@ -175,5 +214,5 @@ void HalfBandOversampler::processDown (float* const* channels, int numLanes, std
     for (std::size_t i = 0; i < numSamples; ++i)
         for (int lane = 0; lane < numLanes; ++lane)
             if (channels[lane] != nullptr)
-                channels[lane][i] = baseFrames[i][lane];
+                channels[lane][i] = baseFrames[i].lane[lane];
 }

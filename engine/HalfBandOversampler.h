@@ -4,18 +4,20 @@
 #include <vector>
 
 /** Oversampling by 2, 4 or 8 with cascaded half-band filters, each a pair of polyphase allpass
-    chains, for up to four channels at once.
+    chains, for up to eight channels at once.
 
     Every channel ("lane") runs exactly the arithmetic of a scalar implementation of the same
-    structure, one lane per SIMD element, so four channels cost about as much as one. The main
-    signal and the dry copy share one oversampler: they need the same filters anyway, so that the
-    parallel mix stays aligned.
+    structure, one lane per SIMD element, so eight channels cost about as much as one where the
+    processor has 256-bit vectors (the filter loops are built for AVX and for the baseline, and
+    the right one is picked when the program loads). The main signal, its dry copy and the
+    sidechain share one oversampler: they need the same filters, and the parallel mix stays
+    aligned.
 
     prepare() allocates; reset(), processUp() and processDown() never do. */
 class HalfBandOversampler
 {
 public:
-    static constexpr int maxLanes = 4;
+    static constexpr int maxLanes = 8;
 
     /** The allpass coefficients of one 2x stage, each direction listed as its direct chain
         followed by its delayed chain (the delayed chain's leading unit delay not included). */
@@ -36,24 +38,29 @@ public:
         change them in place before processDown(). */
     float* processUp (const float* const* channels, int numLanes, std::size_t numSamples) noexcept;
 
-    /** Downsamples the frames of the last processUp() call into the channels. */
+    /** Downsamples the first numLanes lanes of the frames of the last processUp() call into the
+        channels. */
     void processDown (float* const* channels, int numLanes, std::size_t numSamples) noexcept;
 
 private:
-    using Lanes = float __attribute__ ((vector_size (maxLanes * sizeof (float))));
+    /** One value per lane, stored 32-byte aligned (the filter loops load it into a SIMD vector). */
+    struct alignas (32) Frame
+    {
+        float lane[maxLanes];
+    };
 
     struct Stage
     {
-        std::vector<Lanes> upCoefficients, downCoefficients;
+        std::vector<Frame> upCoefficients, downCoefficients;
         std::size_t upDirect = 0, downDirect = 0;
-        std::vector<Lanes> upState, downState;
-        Lanes downDelay {};
-        std::vector<Lanes> output; // this stage's oversampled frames
+        std::vector<Frame> upState, downState;
+        Frame downDelay {};
+        std::vector<Frame> output; // this stage's oversampled frames
     };
 
-    static void upsample (Stage& stage, const Lanes* input, std::size_t numSamples) noexcept;
-    static void downsample (Stage& stage, Lanes* output, std::size_t numSamples) noexcept;
+    static void upsample (Stage& stage, const Frame* input, std::size_t numSamples) noexcept;
+    static void downsample (Stage& stage, Frame* output, std::size_t numSamples) noexcept;
 
     std::vector<Stage> stages;
-    std::vector<Lanes> baseFrames;
+    std::vector<Frame> baseFrames;
 };

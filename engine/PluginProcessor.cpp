@@ -135,10 +135,7 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     const auto channels = static_cast<size_t> (juce::jmax (1, preparedChannels));
 
     for (size_t k = 0; k < numOversamplingFactors; ++k)
-    {
-        mainOversamplers[k].prepare (oversamplingStages[k], static_cast<size_t> (maxBlockSize));
-        sidechainOversamplers[k].prepare (oversamplingStages[k], static_cast<size_t> (maxBlockSize));
-    }
+        oversamplers[k].prepare (oversamplingStages[k], static_cast<size_t> (maxBlockSize));
 
     const int maxLatency = *std::max_element (oversamplingLatency.begin(), oversamplingLatency.end());
     bypassDelay.prepare (static_cast<int> (channels), maxLatency);
@@ -200,9 +197,7 @@ void GuipluginAudioProcessor::resetProcessingState()
     // keeps that old audio out of the output.
     if (currentOversamplingIndex > 0)
     {
-        const auto k = static_cast<size_t> (currentOversamplingIndex - 1);
-        mainOversamplers[k].reset();
-        sidechainOversamplers[k].reset();
+        oversamplers[static_cast<size_t> (currentOversamplingIndex - 1)].reset();
     }
 }
 
@@ -372,27 +367,26 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     }
     else
     {
-        const auto k = static_cast<size_t> (currentOversamplingIndex - 1);
-        auto& mainOs = mainOversamplers[k];
-        auto& sidechainOs = sidechainOversamplers[k];
+        auto& oversampler = oversamplers[static_cast<size_t> (currentOversamplingIndex - 1)];
 
-        // Lanes: the block's channels, then the dry copy's.
+        // Lanes: the block's channels, the dry copy's, then the sidechain.
         float* lanes[HalfBandOversampler::maxLanes] = {};
         int numLanes = 0;
         for (int ch = 0; ch < numChannels; ++ch)
             lanes[numLanes++] = block.getChannelPointer (static_cast<size_t> (ch));
         for (int ch = 0; ch < numChannels; ++ch)
             lanes[numLanes++] = dryBlock.getChannelPointer (static_cast<size_t> (ch));
+        const int sidechainLane = numLanes;
+        lanes[numLanes++] = sidechainBlock.getChannelPointer (0);
 
-        const float* sidechainLane[] = { sidechainBlock.getChannelPointer (0) };
-        auto* frames = mainOs.processUp (lanes, numLanes, static_cast<size_t> (numSamples));
-        auto* sidechainFrames = sidechainOs.processUp (sidechainLane, 1, static_cast<size_t> (numSamples));
+        auto* frames = oversampler.processUp (lanes, numLanes, static_cast<size_t> (numSamples));
 
         constexpr auto stride = static_cast<size_t> (HalfBandOversampler::maxLanes);
-        runCompressor (frames, stereo ? frames + 1 : nullptr, stride, sidechainFrames, stride,
-                       static_cast<size_t> (numSamples) * mainOs.getFactor(), knob2, useSidechain);
+        runCompressor (frames, stereo ? frames + 1 : nullptr, stride, frames + sidechainLane, stride,
+                       static_cast<size_t> (numSamples) * oversampler.getFactor(), knob2, useSidechain);
 
-        mainOs.processDown (lanes, numLanes, static_cast<size_t> (numSamples));
+        // The sidechain is not needed back at the base rate.
+        oversampler.processDown (lanes, sidechainLane, static_cast<size_t> (numSamples));
     }
 
     publishPeaks();

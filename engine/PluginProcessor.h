@@ -104,9 +104,10 @@ private:
     juce::AudioBuffer<float> dryBuffer, sidechainBuffer;
     int currentOversamplingIndex = -1;
 
-    // 2x, 4x and 8x. The dry copy travels through the main oversampler in lanes of its own, so it
-    // meets exactly the main path's filters; the sidechain needs channel 0 upsampled only.
-    OversamplerSet mainOversamplers, sidechainOversamplers;
+    // 2x, 4x and 8x. The dry copy and the sidechain travel through the main signal's oversampler
+    // in lanes of their own: the dry copy meets exactly the main path's filters, so the mix stays
+    // aligned; the sidechain (channel 0 only) is taken up but never brought back down.
+    OversamplerSet oversamplers;
     std::array<std::vector<HalfBandOversampler::StageDesign>, numOversamplingFactors> oversamplingStages;
     std::array<int, numOversamplingFactors> oversamplingLatency {};
 

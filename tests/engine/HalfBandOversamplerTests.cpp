@@ -6,14 +6,14 @@
 
 #include <random>
 
-// Our four-lane oversampler must do exactly what the framework's half-band polyphase IIR
+// Our eight-lane oversampler must do exactly what the framework's half-band polyphase IIR
 // oversampler does with the same design, lane for lane, across blocks of changing length.
 TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerSampleForSample)
 {
     for (int exponent = 1; exponent <= 3; ++exponent)
     {
         SCOPED_TRACE (exponent);
-        constexpr int maxBlock = 256, channels = 4;
+        constexpr int maxBlock = 256, channels = HalfBandOversampler::maxLanes;
 
         juce::dsp::Oversampling<float> reference (channels, static_cast<size_t> (exponent),
                                                   juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
@@ -45,13 +45,13 @@ TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerSampleForSample)
             for (size_t i = 0; i < up.getNumSamples(); ++i)
                 for (int ch = 0; ch < channels; ++ch)
                 {
-                    ASSERT_EQ (frames[i * 4 + static_cast<size_t> (ch)], up.getSample (ch, static_cast<int> (i)))
+                    ASSERT_EQ (frames[i * HalfBandOversampler::maxLanes + static_cast<size_t> (ch)], up.getSample (ch, static_cast<int> (i)))
                         << "up, block " << blockIndex << " channel " << ch << " frame " << i;
 
                     // Something done to the oversampled signal in between, the same on both sides.
                     const float changed = std::tanh (2.0f * up.getSample (ch, static_cast<int> (i)));
                     up.setSample (ch, static_cast<int> (i), changed);
-                    frames[i * 4 + static_cast<size_t> (ch)] = changed;
+                    frames[i * HalfBandOversampler::maxLanes + static_cast<size_t> (ch)] = changed;
                 }
 
             reference.processSamplesDown (blockA);
@@ -80,7 +80,7 @@ TEST (HalfBandOversampler, ResetForgetsEarlierAudio)
     float* quietOut[] = { silence.data() };
     auto* frames = os.processUp (quiet, 1, 64);
     for (size_t i = 0; i < 64 * 4; ++i)
-        ASSERT_EQ (frames[i * 4], 0.0f);
+        ASSERT_EQ (frames[i * HalfBandOversampler::maxLanes], 0.0f);
     os.processDown (quietOut, 1, 64);
     for (float v : silence)
         ASSERT_EQ (v, 0.0f);
