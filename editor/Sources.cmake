@@ -1,2 +1,4 @@
 # Sources of editor/ compiled into the shared code.
-target_sources(LumidorV3 PRIVATE)
+target_sources(LumidorV3 PRIVATE
+    ${PROJECT_SOURCE_DIR}/editor/FilmStripComponent.cpp
+    ${PROJECT_SOURCE_DIR}/editor/MeterComponent.cpp)

@@ -1,2 +1,3 @@
 # Sources of lookandfeel/ compiled into the shared code.
-target_sources(LumidorV3 PRIVATE)
+target_sources(LumidorV3 PRIVATE
+    ${PROJECT_SOURCE_DIR}/lookandfeel/KnobLookAndFeels.cpp)
