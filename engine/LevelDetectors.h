@@ -17,6 +17,11 @@ struct PeakBallistics
 
     void prepare (float newSampleRate);
 
+    /** One step per sample for two followers at once (left and right samples found every stride
+        floats): the same steps as process(), side by side in one vector and without branches. */
+    static void processPair (PeakBallistics& left, PeakBallistics& right, const float* leftSamples,
+                             const float* rightSamples, std::size_t stride, std::size_t count) noexcept;
+
     /** One step with the magnitude of one sample; returns the new envelope. */
     float process (float magnitude) noexcept
     {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace KVCompEngine
 {
@@ -73,6 +75,9 @@ struct OptoState
     // A level safely below the threshold (in linear terms), for the threshold it was made for.
     float thresholdForLinear = 1.0e30f;
     float thresholdLinearBelow = 0.0f;
+
+    // Per-sample reductions and makeup gains of the block being processed.
+    std::vector<float> levelScratch, reductionScratch, makeUpScratch;
 };
 
 /** Coefficient that covers 99 % of a step in timeMs milliseconds at the given rate. */
@@ -113,10 +118,26 @@ public:
     /** Read access for tests and diagnostics. */
     const OptoState& getState() const noexcept { return *state; }
 
-    /** The per-sample step itself, without the virtual call (the processor's inner loop uses it). */
+    /** The per-sample step itself, without the virtual call. */
     inline void processStereoInline (float& left, float& right, float sidechain) noexcept;
 
+    /** Room for processBlock(): call before processing blocks of up to maxSamples samples. */
+    void setMaximumBlockSize (std::size_t maxSamples);
+
+    /** processStereo() (right == nullptr: processMono()) over numSamples samples found every
+        stride floats, the sidechain every sidechainStride floats. The same results, computed in
+        two passes: the detector and envelopes sample by sample, then the gains, eight at a time.
+        Blocks longer than the prepared maximum are processed in pieces. Never allocates. */
+    void processBlock (float* left, float* right, std::size_t stride,
+                       const float* sidechain, std::size_t sidechainStride, std::size_t numSamples) noexcept;
+
 private:
+    /** Input gain, detector, envelopes: returns the reduction in dB (>= 0) and the makeup gain. */
+    inline float detectAndSmooth (float& left, float& right, float sidechain, float& makeUp) noexcept;
+
+    /** Moves both envelopes towards a target reduction; returns the mixed reduction in dB. */
+    inline float followTarget (float target) noexcept;
+
     std::unique_ptr<OptoState> state;
 };
 

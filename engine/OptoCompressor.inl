@@ -1,4 +1,5 @@
 // Per-sample step of the optical model, kept inline so the processor's loop can use it directly.
+#include <algorithm>
 #include <cmath>
 
 namespace KVCompEngine::Compressor
@@ -8,7 +9,7 @@ namespace KVCompEngine::Compressor
 inline constexpr float twentyLog10Of2 = 6.0205999132796239f;
 inline constexpr float log2Of10Over20 = 0.16609640474436813f;
 
-inline void Opto<float>::processStereoInline (float& left, float& right, float sidechain) noexcept
+inline float Opto<float>::detectAndSmooth (float& left, float& right, float sidechain, float& makeUp) noexcept
 {
     auto& s = *state;
 
@@ -38,26 +39,56 @@ inline void Opto<float>::processStereoInline (float& left, float& right, float s
     {
         const float levelDb = atFloor ? s.floorDb : twentyLog10Of2 * std::log2 (level);
 
-        if (levelDb >= threshold)
-            target = (levelDb - threshold) * (1.0f - 1.0f / ratio);
+        // (levelDb - threshold) is exactly >= 0 when levelDb >= threshold: max() keeps it branch-free.
+        target = std::max (levelDb - threshold, 0.0f) * (1.0f - 1.0f / ratio);
     }
 
-    if (s.fastEnvelope != target)
-        s.fastEnvelope += (target - s.fastEnvelope)
-                          * (target > s.fastEnvelope ? s.fastAttackCoefficient : s.fastReleaseCoefficient);
+    const float reductionDb = followTarget (target);
 
-    if (s.slowEnvelope != target)
-        s.slowEnvelope += (target - s.slowEnvelope)
-                          * (target > s.slowEnvelope ? s.slowAttackCoefficient : s.slowReleaseCoefficient);
+    makeUp = s.makeUpSmoother.step();
+    return reductionDb;
+}
+
+namespace Detail
+{
+    /** The fast and the slow envelope side by side in one vector (lanes 0 and 1), so both move in
+        one branch-free step: each lane does exactly envelope += (target - envelope) * k. */
+    using EnvelopePair = float __attribute__ ((vector_size (16)));
+
+    inline EnvelopePair stepEnvelopes (EnvelopePair envelopes, float target,
+                                       EnvelopePair attack, EnvelopePair release) noexcept
+    {
+        const EnvelopePair t = EnvelopePair {} + target;
+        // An envelope equal to its target moves by (target - envelope) * k = 0: no test needed.
+        return envelopes + (t - envelopes) * (t > envelopes ? attack : release);
+    }
+}
+
+inline float Opto<float>::followTarget (float target) noexcept
+{
+    auto& s = *state;
+    const Detail::EnvelopePair attack { s.fastAttackCoefficient, s.slowAttackCoefficient, 0.0f, 0.0f };
+    const Detail::EnvelopePair release { s.fastReleaseCoefficient, s.slowReleaseCoefficient, 0.0f, 0.0f };
+
+    const auto envelopes = Detail::stepEnvelopes (Detail::EnvelopePair { s.fastEnvelope, s.slowEnvelope, 0.0f, 0.0f },
+                                                  target, attack, release);
+    s.fastEnvelope = envelopes[0];
+    s.slowEnvelope = envelopes[1];
 
     const float reductionDb = 0.6f * s.fastEnvelope + 0.4f * s.slowEnvelope;
     s.gainReduction = -reductionDb;
+    return reductionDb;
+}
+
+inline void Opto<float>::processStereoInline (float& left, float& right, float sidechain) noexcept
+{
+    float makeUp;
+    const float reductionDb = detectAndSmooth (left, right, sidechain, makeUp);
 
     const float reduction = reductionDb == 0.0f ? 1.0f : std::exp2 (reductionDb * -log2Of10Over20);
     left *= reduction;
     right *= reduction;
 
-    const float makeUp = s.makeUpSmoother.step();
     left *= makeUp;
     right *= makeUp;
 }

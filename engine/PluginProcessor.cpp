@@ -146,6 +146,7 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     lowCutLeft.reset();
     lowCutRight.reset();
 
+    compressor.setMaximumBlockSize (static_cast<size_t> (maxBlockSize) << numOversamplingFactors);
     compressor.setSideChain (false);
     compressor.setGain (0.0f);
     compressor.setMakeUp (0.0f);
@@ -403,12 +404,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
         const auto* right = numChannels > 1 ? block.getChannelPointer (1) : left;
         auto& outL = *outputBallisticsLeft;
         auto& outR = *outputBallisticsRight;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            outL.process (left[i]);
-            outR.process (right[i]);
-        }
+        PeakBallistics::processPair (outL, outR, left, right, 1, static_cast<size_t> (numSamples));
 
         outputLevelLeft.peak.store (outL.envelope);
         outputLevelRight.peak.store (outR.envelope);
@@ -429,31 +425,19 @@ void GuipluginAudioProcessor::runCompressor (float* left, float* right, std::siz
                                              float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
                                              float sidechainGain, bool useSidechain) noexcept
 {
+    juce::ignoreUnused (useSidechain); // the model reads the sidechain only while it listens to it
+
+    // The input peaks see each sample as it enters the compressor.
     auto& inL = *inputBallisticsLeft;
     auto& inR = *inputBallisticsRight;
+    const float* rightIn = right != nullptr ? right : left;
+
+    PeakBallistics::processPair (inL, inR, left, rightIn, stride, numSamples);
 
     for (std::size_t i = 0; i < numSamples; ++i)
-    {
-        float& sc = sidechain[i * sidechainStride];
-        sc *= sidechainGain;
-        const float s = useSidechain ? sc : 0.0f;
+        sidechain[i * sidechainStride] *= sidechainGain;
 
-        float& l = left[i * stride];
-        inL.process (l);
-
-        if (right != nullptr)
-        {
-            float& r = right[i * stride];
-            inR.process (r);
-            compressor.processStereoInline (l, r, s);
-        }
-        else
-        {
-            inR.process (l);
-            float copy = l;
-            compressor.processStereoInline (l, copy, s);
-        }
-    }
+    compressor.processBlock (left, right, stride, sidechain, sidechainStride, numSamples);
 }
 
 void GuipluginAudioProcessor::publishPeaks() noexcept
