@@ -153,7 +153,7 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     const juce::dsp::ProcessSpec spec { baseSampleRate, static_cast<juce::uint32> (maxBlockSize),
                                         static_cast<juce::uint32> (channels) };
-    sidechainFilter.prepare (spec);
+    sidechainFilter.prepare (baseSampleRate);
 
     for (auto* gain : { &inputGain, &outputGain, &dryGain, &wetGain })
     {
@@ -353,7 +353,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     else
         inputLevelRight.rms.store (inputRmsDetectorLeft.getRms());
 
-    sidechainFilter.process (juce::dsp::ProcessContextReplacing<float> (sidechainBlock));
+    sidechainFilter.process (sidechainBlock.getChannelPointer (0), static_cast<size_t> (numSamples));
 
     // Compressor section, at the base rate or oversampled.
     compressor.setLimiter (limiter);

@@ -6,6 +6,7 @@
 #include "HalfBandOversampler.h"
 #include "LatencyDelay.h"
 #include "Parameters.h"
+#include "SidechainLadder.h"
 #include "LevelDetectors.h"
 #include "OptoCompressor.h"
 
@@ -83,7 +84,7 @@ private:
     float smoothedGainReductionDb = 0.0f;
 
     juce::dsp::IIR::Filter<float> lowCutLeft, lowCutRight;
-    juce::dsp::LadderFilter<float> sidechainFilter;
+    SidechainLadder sidechainFilter; // the framework's ladder, LPF12: only channel 0 is listened to
 
 public:
     std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;

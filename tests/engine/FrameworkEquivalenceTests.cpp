@@ -85,3 +85,49 @@ TEST (HalfBandOversampler, ResetForgetsEarlierAudio)
     for (float v : silence)
         ASSERT_EQ (v, 0.0f);
 }
+
+#include "engine/SidechainLadder.h"
+
+// The sidechain's ladder must compute exactly what the framework's ladder computes.
+TEST (SidechainLadder, MatchesTheFrameworkLadderSampleForSample)
+{
+    juce::dsp::LadderFilter<float> reference; // its default: 12 dB/octave low-pass, drive 1.2
+    reference.prepare ({ 48000.0, 512, 1 });
+    SidechainLadder ours;
+    ours.prepare (48000.0);
+
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> amplitude (-2.0f, 2.0f);
+    std::vector<float> a (512), b (512);
+
+    for (int blockIndex = 0; blockIndex < 60; ++blockIndex)
+    {
+        // Controls moving now and then, as the knobs do, with the smoothing between.
+        if (blockIndex % 7 == 0)
+        {
+            const float cutoff = 20.0f + static_cast<float> ((blockIndex * 37) % 180);
+            const float q = static_cast<float> (blockIndex % 11) / 10.0f;
+            reference.setCutoffFrequencyHz (cutoff);
+            reference.setResonance (q);
+            ours.setCutoffFrequencyHz (cutoff);
+            ours.setResonance (q);
+        }
+        if (blockIndex == 30)
+        {
+            reference.reset();
+            ours.reset();
+        }
+
+        const int n = 1 + (blockIndex * 97) % 512;
+        for (int i = 0; i < n; ++i)
+            a[(size_t) i] = b[(size_t) i] = amplitude (random);
+
+        float* channels[] = { a.data() };
+        juce::dsp::AudioBlock<float> block (channels, 1, static_cast<size_t> (n));
+        reference.process (juce::dsp::ProcessContextReplacing<float> (block));
+        ours.process (b.data(), static_cast<size_t> (n));
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (b[(size_t) i], a[(size_t) i]) << "block " << blockIndex << " sample " << i;
+    }
+}
