@@ -1,2 +1,7 @@
 # Sources of presets/ compiled into the shared code.
-target_sources(LumidorV3 PRIVATE)
+target_sources(LumidorV3 PRIVATE
+    ${PROJECT_SOURCE_DIR}/presets/PresetLocations.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PresetFiles.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PresetXml.cpp
+    ${PROJECT_SOURCE_DIR}/presets/FavoritesManager.cpp
+    ${PROJECT_SOURCE_DIR}/presets/ProcessorPresetManager.cpp)

@@ -10,10 +10,8 @@ class ScopedTestHome
 {
 public:
     ScopedTestHome()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("lumidor-test-home", {}, false))
+        : root (createUniqueFolder())
     {
-        root.createDirectory();
         for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME" })
         {
             const char* old = std::getenv (name);
@@ -44,6 +42,19 @@ public:
     const juce::File root;
 
 private:
+    /** Test processes run in parallel: mkdtemp creates a folder that no other process shares. */
+    static juce::File createUniqueFolder()
+    {
+        auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getChildFile ("lumidor-test-home-XXXXXX").getFullPathName().toStdString();
+        if (mkdtemp (path.data()) != nullptr)
+            return juce::File (path);
+
+        auto fallback = juce::File::createTempFile ("lumidor-test-home");
+        fallback.createDirectory();
+        return fallback;
+    }
+
     juce::StringArray saved;
     juce::Array<bool> hadValue;
 };

@@ -1,0 +1,51 @@
+#include "FavoritesManager.h"
+
+#include "PresetFiles.h"
+#include "PresetLocations.h"
+
+FavoritesManager::FavoritesManager (const juce::File& presetsFolderToUse)
+    : presetsFolder (presetsFolderToUse),
+      favoritesFile (presetsFolderToUse.getChildFile (PresetLocations::favoritesFileName))
+{
+    juce::MemoryBlock data;
+    if (! PresetFiles::readWholeFile (favoritesFile, PresetFiles::maxFileBytes, data))
+        return;
+
+    // Lines may end in LF, CR LF or CR; blank lines and surrounding white space are dropped.
+    juce::StringArray lines;
+    lines.addLines (PresetFiles::decodeText (data.getData(), data.getSize()));
+
+    for (const auto& line : lines)
+    {
+        const auto entry = line.trim();
+        if (entry.isNotEmpty())
+            favorites.add (entry);
+    }
+}
+
+void FavoritesManager::toggleFavorite (const juce::File& presetFile)
+{
+    const auto entry = presetFile.getRelativePathFrom (presetsFolder);
+
+    if (favorites.contains (entry))
+    {
+        for (int i = favorites.size(); --i >= 0;)
+            if (favorites[i] == entry)
+                favorites.remove (i);
+    }
+    else
+    {
+        favorites.add (entry);
+    }
+
+    saveFavorites();
+}
+
+void FavoritesManager::saveFavorites()
+{
+    juce::String text;
+    for (const auto& entry : favorites)
+        text << entry << "\n";
+
+    PresetFiles::replaceFileContent (favoritesFile, PresetFiles::encodeText (text));
+}

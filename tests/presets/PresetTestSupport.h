@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "TestHome.h"
+#include "engine/PluginProcessor.h"
+#include "presets/ProcessorPresetManager.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace PresetTestSupport
+{
+    inline std::string bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        return std::string (static_cast<const char*> (data.getData()), data.getSize());
+    }
+
+    inline void writeBytes (const juce::File& file, const std::string& bytes)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()) || bytes.empty());
+        if (bytes.empty())
+        {
+            ASSERT_TRUE (file.create().wasOk());
+        }
+    }
+
+    /** Every entry under a folder, hidden ones included: folders, links and file contents (large
+        files by size), to check that an operation changed nothing else on disk. */
+    inline std::map<std::string, std::string> snapshotOf (const juce::File& root)
+    {
+        std::map<std::string, std::string> entries;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+        {
+            const auto& file = entry.getFile();
+            const auto key = file.getRelativePathFrom (root).toStdString();
+
+            if (file.isSymbolicLink())
+                entries[key] = "link to " + file.getLinkedTarget().getFullPathName().toStdString();
+            else if (file.isDirectory())
+                entries[key] = "folder";
+            else if (file.getSize() > 2 * 1024 * 1024)
+                entries[key] = "size " + std::to_string (file.getSize());
+            else
+                entries[key] = bytesOf (file);
+        }
+
+        return entries;
+    }
+
+    /** The text of a preset file as the store writes it for a fresh processor's parameters. */
+    inline std::string presetText (const std::string& escapedName, bool secondAttributeWrapped,
+                                   const std::string& knob7Value = "0.0")
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                           "<Lumidor Current_Selected_Preset=\"" + escapedName + "\"";
+        text += secondAttributeWrapped ? "\r\n         " : " ";
+        text += "Preset_Has_Been_Modified=\"0\">\r\n";
+
+        const std::pair<const char*, std::string> params[] = {
+            { "comp power", "0.0" }, { "drive power", "0.0" }, { "filter power", "0.0" }, { "knob10", "0.0" },
+            { "knob2", "1.5" }, { "knob3", "60.0" }, { "knob4", "0.0" }, { "knob5", "20.0" }, { "knob6", "0.0" },
+            { "knob7", knob7Value }, { "knob8", "100.0" }, { "knob9", "0.0" }, { "os", "0.0" } };
+
+        for (const auto& [id, value] : params)
+            text += std::string ("  <PARAM id=\"") + id + "\" value=\"" + value + "\"/>\r\n";
+
+        return text + "</Lumidor>\r\n";
+    }
+
+    /** A processor under a temporary home, with a file chooser that records its calls and answers
+        with chooserAnswer. */
+    class ProcessorTest : public ::testing::Test
+    {
+    protected:
+        ProcessorTest()
+        {
+            processor = std::make_unique<GuipluginAudioProcessor>();
+            store().choosePresetFile = [this] (const juce::File& folder, const juce::String& wildcard)
+            {
+                chooserCalls.add (folder.getFullPathName() + "|" + wildcard);
+                return chooserAnswer;
+            };
+        }
+
+        ProcessorPresetManager& store() { return *processor->presetManager; }
+        juce::ValueTree& state() { return processor->apvts->state; }
+        juce::File folder() { return store().presetsFolder; }
+
+        juce::String currentName() { return state()[store().currentPresetId].toString(); }
+
+        void setParameter (const char* id, float value)
+        {
+            auto* parameter = processor->apvts->getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        float parameterValue (const char* id) { return processor->apvts->getRawParameterValue (id)->load(); }
+
+        ScopedTestHome home; // first: the processor's constructor creates the presets folder
+        std::unique_ptr<GuipluginAudioProcessor> processor;
+        juce::StringArray chooserCalls;
+        juce::File chooserAnswer;
+    };
+}
