@@ -126,7 +126,11 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
 void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     baseSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    maxBlockSize = juce::jmax (1, samplesPerBlock);
+    const int hostBlockSize = juce::jmax (1, samplesPerBlock);
+
+    // Longer host blocks are processed in pieces of at most this size, so an odd host cannot make
+    // the render path's memory grow without bound.
+    maxBlockSize = juce::jmin (hostBlockSize, maxChunkSize);
     preparedChannels = getTotalNumOutputChannels();
 
     const int os = juce::jlimit (0, numOversamplingFactors, static_cast<int> (oversamplingParam.get()));
@@ -166,7 +170,7 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     sidechainBuffer.setSize (1, maxBlockSize, false, true, false);
 
     for (auto* detector : { &inputRmsDetectorLeft, &inputRmsDetectorRight, &outputRmsDetectorLeft, &outputRmsDetectorRight })
-        detector->initialize (static_cast<float> (baseSampleRate), static_cast<float> (maxBlockSize));
+        detector->initialize (static_cast<float> (baseSampleRate), static_cast<float> (hostBlockSize));
 
     for (auto* follower : { &inputBallisticsLeft, &inputBallisticsRight, &outputBallisticsLeft, &outputBallisticsRight })
     {

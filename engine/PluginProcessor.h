@@ -69,6 +69,7 @@ public:
     const KVCompEngine::Compressor::Opto<float>& getCompressor() const noexcept { return compressor; }
 
     static constexpr int numOversamplingFactors = 3; // 2x, 4x, 8x
+    static constexpr int maxChunkSize = 16384;       // longest piece of a block processed at once
 
     std::atomic<float> gainReductionNeedle { 0.0f };
     std::atomic<bool> bypassed { false };

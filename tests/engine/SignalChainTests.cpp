@@ -265,3 +265,18 @@ TEST (SignalChain, HostBypassAlsoKeepsTheReportedLatency)
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ (buffer.getSample (1, i), i < 3 ? 0.0f : static_cast<float> (i - 2)) << i;
 }
+
+TEST (SignalChain, AHugePreparedBlockSizeIsProcessedInPieces)
+{
+    // A host may announce any block size; the render path's memory must not follow it.
+    ProcessorHarness h;
+    h.set ("os", 3.0f);
+    h.set ("knob6", 20.0f);
+    h.prepare (48000.0, 1 << 28);
+
+    const auto out = h.run (40000, 40000, [] (int, int i) { return sine (i, 0.8f); });
+    EXPECT_EQ (h.processor->getLatencySamples(), 4);
+    for (int i = 0; i < 40000; ++i)
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
+    EXPECT_LT (h.processor->getCompressor().getGainReduction(), -5.0f);
+}

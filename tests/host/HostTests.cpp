@@ -148,4 +148,4 @@ TEST_P (HostedPlugin, CompressesBy8DecibelsTwelveDecibelsOverThreshold)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, ::testing::Values (LUMIDOR_LV2_BUNDLE, LUMIDOR_VST3_BUNDLE),
-                          [] (const auto& info) { return juce::String (info.param).endsWith (".lv2") ? std::string ("LV2") : std::string ("VST3"); });
+                          [] (const auto& bundle) { return juce::String (bundle.param).endsWith (".lv2") ? std::string ("LV2") : std::string ("VST3"); });
