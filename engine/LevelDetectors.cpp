@@ -18,7 +18,6 @@ void PeakBallistics::processPair (PeakBallistics& left, PeakBallistics& right, c
     if (count == 0)
         return;
 
-    using Pair = float __attribute__ ((vector_size (16)));
     const Pair attack { left.attackCoefficient, right.attackCoefficient, 0.0f, 0.0f };
     const Pair release { left.releaseCoefficient, right.releaseCoefficient, 0.0f, 0.0f };
     Pair envelope { left.envelope, right.envelope, 0.0f, 0.0f };

@@ -17,6 +17,9 @@ struct PeakBallistics
 
     void prepare (float newSampleRate);
 
+    /** Two followers' values side by side (lanes 0 and 1). */
+    using Pair = float __attribute__ ((vector_size (16)));
+
     /** One step per sample for two followers at once (left and right samples found every stride
         floats): the same steps as process(), side by side in one vector and without branches. */
     static void processPair (PeakBallistics& left, PeakBallistics& right, const float* leftSamples,

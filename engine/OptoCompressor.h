@@ -125,11 +125,15 @@ public:
     void setMaximumBlockSize (std::size_t maxSamples);
 
     /** processStereo() (right == nullptr: processMono()) over numSamples samples found every
-        stride floats, the sidechain every sidechainStride floats. The same results, computed in
-        two passes: the detector and envelopes sample by sample, then the gains, eight at a time.
-        Blocks longer than the prepared maximum are processed in pieces. Never allocates. */
+        stride floats, the sidechain every sidechainStride floats, with the same results computed
+        in passes: input gain and levels, their logarithms eight at a time, the recursion of
+        smoothers and envelopes, and the gains eight at a time. onInput (left, right) sees each
+        input sample first, as it enters (right == left without a right channel). Blocks longer
+        than the prepared maximum are processed in pieces. Never allocates. */
+    template <typename OnInput>
     void processBlock (float* left, float* right, std::size_t stride,
-                       const float* sidechain, std::size_t sidechainStride, std::size_t numSamples) noexcept;
+                       const float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
+                       OnInput&& onInput) noexcept;
 
 private:
     /** Input gain, detector, envelopes: returns the reduction in dB (>= 0) and the makeup gain. */
@@ -137,6 +141,9 @@ private:
 
     /** Moves both envelopes towards a target reduction; returns the mixed reduction in dB. */
     inline float followTarget (float target) noexcept;
+
+    static void log2InPlace (float* values, std::size_t count) noexcept;
+    static void exp2InPlace (float* values, std::size_t count) noexcept;
 
     std::unique_ptr<OptoState> state;
 };

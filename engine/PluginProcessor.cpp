@@ -431,17 +431,32 @@ void GuipluginAudioProcessor::runCompressor (float* left, float* right, std::siz
 {
     juce::ignoreUnused (useSidechain); // the model reads the sidechain only while it listens to it
 
-    // The input peaks see each sample as it enters the compressor.
-    auto& inL = *inputBallisticsLeft;
-    auto& inR = *inputBallisticsRight;
-    const float* rightIn = right != nullptr ? right : left;
-
-    PeakBallistics::processPair (inL, inR, left, rightIn, stride, numSamples);
-
     for (std::size_t i = 0; i < numSamples; ++i)
         sidechain[i * sidechainStride] *= sidechainGain;
 
-    compressor.processBlock (left, right, stride, sidechain, sidechainStride, numSamples);
+    // The input peaks see each sample as it enters the compressor; the two followers step side by
+    // side, inside the compressor's first pass.
+    using Pair = PeakBallistics::Pair;
+    auto& inL = *inputBallisticsLeft;
+    auto& inR = *inputBallisticsRight;
+    const Pair attack { inL.attackCoefficient, inR.attackCoefficient, 0.0f, 0.0f };
+    const Pair release { inL.releaseCoefficient, inR.releaseCoefficient, 0.0f, 0.0f };
+    Pair envelope { inL.envelope, inR.envelope, 0.0f, 0.0f }, magnitude {}, coefficient {};
+
+    compressor.processBlock (left, right, stride, sidechain, sidechainStride, numSamples,
+                             [&] (float l, float r) noexcept
+                             {
+                                 magnitude = Pair { std::abs (l), std::abs (r), 0.0f, 0.0f };
+                                 coefficient = magnitude > envelope ? attack : release;
+                                 envelope += (magnitude - envelope) * coefficient;
+                             });
+
+    if (numSamples > 0)
+    {
+        inL.envelope = envelope[0];           inR.envelope = envelope[1];
+        inL.lastInput = magnitude[0];         inR.lastInput = magnitude[1];
+        inL.lastCoefficient = coefficient[0]; inR.lastCoefficient = coefficient[1];
+    }
 }
 
 void GuipluginAudioProcessor::publishPeaks() noexcept
