@@ -12,18 +12,26 @@ namespace
     // registers only; storage is HalfBandOversampler's aligned Frame.
     using Lanes = float __attribute__ ((vector_size (HalfBandOversampler::maxLanes * sizeof (float))));
 
+    // Vectors are passed by reference: a 256-bit vector by value would change the calling
+    // convention between the AVX build of the loops and the baseline one.
     template <typename FrameType>
-    __attribute__ ((always_inline)) inline Lanes load (const FrameType& frame) noexcept
+    __attribute__ ((always_inline)) inline void load (Lanes& v, const FrameType& frame) noexcept
     {
-        Lanes v;
         std::memcpy (&v, frame.lane, sizeof v);
-        return v;
     }
 
     template <typename FrameType>
-    __attribute__ ((always_inline)) inline void store (FrameType& frame, Lanes v) noexcept
+    __attribute__ ((always_inline)) inline void store (FrameType& frame, const Lanes& v) noexcept
     {
         std::memcpy (frame.lane, &v, sizeof v);
+    }
+
+    /** One first-order allpass section: y = a x + s; s = x - a y. Returns y in x. */
+    __attribute__ ((always_inline)) inline void allpass (Lanes& x, const Lanes& a, Lanes& state) noexcept
+    {
+        const Lanes y = a * x + state;
+        state = x - a * y;
+        x = y;
     }
 
     /** Tiny filter states are flushed to zero after each block, as on x86 the framework's own
@@ -101,25 +109,26 @@ void HalfBandOversampler::upsample (Stage& stage, const Frame* input, std::size_
 
     for (std::size_t i = 0; i < numSamples; ++i)
     {
-        const auto in = load (input[i]);
+        Lanes in, x, a, st;
+        load (in, input[i]);
 
-        auto x = in;
+        x = in;
         for (std::size_t n = 0; n < direct; ++n)
         {
-            const auto a = load (coefficients[n]);
-            const auto y = a * x + load (state[n]);
-            store (state[n], x - a * y);
-            x = y;
+            load (a, coefficients[n]);
+            load (st, state[n]);
+            allpass (x, a, st);
+            store (state[n], st);
         }
         store (out[2 * i], x);
 
         x = in;
         for (std::size_t n = direct; n < numSections; ++n)
         {
-            const auto a = load (coefficients[n]);
-            const auto y = a * x + load (state[n]);
-            store (state[n], x - a * y);
-            x = y;
+            load (a, coefficients[n]);
+            load (st, state[n]);
+            allpass (x, a, st);
+            store (state[n], st);
         }
         store (out[2 * i + 1], x);
     }
@@ -135,31 +144,34 @@ void HalfBandOversampler::downsample (Stage& stage, Frame* output, std::size_t n
     const auto numSections = stage.downCoefficients.size();
     const auto direct = stage.downDirect;
     const auto* in = stage.output.data();
-    auto delay = load (stage.downDelay);
-    const Lanes half = Lanes {} + 0.5f;
+    Lanes delay, half;
+    load (delay, stage.downDelay);
+    half = Lanes {} + 0.5f;
 
     for (std::size_t i = 0; i < numSamples; ++i)
     {
-        auto x = load (in[2 * i]);
+        Lanes x, a, st;
+        load (x, in[2 * i]);
         for (std::size_t n = 0; n < direct; ++n)
         {
-            const auto a = load (coefficients[n]);
-            const auto y = a * x + load (state[n]);
-            store (state[n], x - a * y);
-            x = y;
+            load (a, coefficients[n]);
+            load (st, state[n]);
+            allpass (x, a, st);
+            store (state[n], st);
         }
-        const auto directOut = x;
+        const Lanes directOut = x;
 
-        x = load (in[2 * i + 1]);
+        load (x, in[2 * i + 1]);
         for (std::size_t n = direct; n < numSections; ++n)
         {
-            const auto a = load (coefficients[n]);
-            const auto y = a * x + load (state[n]);
-            store (state[n], x - a * y);
-            x = y;
+            load (a, coefficients[n]);
+            load (st, state[n]);
+            allpass (x, a, st);
+            store (state[n], st);
         }
 
-        store (output[i], (delay + directOut) * half);
+        const Lanes y = (delay + directOut) * half;
+        store (output[i], y);
         delay = x;
     }
 

@@ -39,6 +39,8 @@ namespace
         /** Formats report a latency change to the host through the message thread. */
         static void letMessagesThrough() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 
+        static bool isVst3() { return juce::String (GetParam()).endsWith (".vst3"); }
+
         ScopedTestHome home;
     };
 }
@@ -59,11 +61,30 @@ TEST_P (HostedPlugin, ShowsItsThirteenParametersInOrder)
     shown.removeString ("Bypass");
     EXPECT_EQ (shown.size(), 13) << shown.joinIntoString (", ").toStdString();
 
+    // Four steps; a VST3 host shows the plug-in's own texts. (An LV2 host takes the texts from
+    // the description's scale points: see the next test.)
     auto* os = LumidorHost::findParameter (*plugin, "OverSampling");
     ASSERT_NE (os, nullptr);
-    EXPECT_EQ (os->getCurrentValueAsText(), "1x");
+    EXPECT_EQ (os->getNumSteps(), 4);
+    if (isVst3())
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (os->getText (static_cast<float> (k) / 3.0f, 100), factors[k]);
+}
+
+TEST (Lv2Description, NamesEveryOversamplingFactorAtItsIndex)
+{
+    // Values reach the plug-in on the 0..3 scale, so the scale points must sit there too.
+    const auto dsp = juce::File (LUMIDOR_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    const auto os = dsp.fromFirstOccurrenceOf ("plug:os\n", false, false).upToFirstOccurrenceOf (" .\n", false, false);
+    ASSERT_TRUE (os.contains ("rdfs:range atom:Int"));
+    ASSERT_TRUE (os.contains ("lv2:maximum 3"));
+
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ (os->getText (static_cast<float> (k) / 3.0f, 100), factors[k]);
+    {
+        const auto point = os.fromFirstOccurrenceOf ("rdfs:label \"" + juce::String (factors[k]) + "\"", false, false);
+        EXPECT_TRUE (point.trimStart().startsWith (";")) << factors[k];
+        EXPECT_EQ (point.fromFirstOccurrenceOf ("rdf:value", false, false).getIntValue(), k) << factors[k];
+    }
 }
 
 TEST_P (HostedPlugin, EveryOversamplingChoiceSelectsItsFactor)
@@ -85,8 +106,10 @@ TEST_P (HostedPlugin, EveryOversamplingChoiceSelectsItsFactor)
     {
         auto plugin = load();
         ASSERT_NE (plugin, nullptr);
-        ASSERT_TRUE (LumidorHost::setParameterFromText (*plugin, "OverSampling", factors[choice]));
-        EXPECT_EQ (LumidorHost::findParameter (*plugin, "OverSampling")->getCurrentValueAsText(), factors[choice]);
+        // A host steps the choice through its four values.
+        auto* os = LumidorHost::findParameter (*plugin, "OverSampling");
+        ASSERT_NE (os, nullptr);
+        os->setValueNotifyingHost (static_cast<float> (choice) / 3.0f);
 
         const auto out = LumidorHost::render (*plugin, 8192, block, noise);
         letMessagesThrough();
@@ -115,8 +138,8 @@ TEST_P (HostedPlugin, StateSurvivesAProjectSaveAndReload)
         ASSERT_NE (plugin, nullptr);
         LumidorHost::setParameterPlain (*plugin, "Threshold (dB)", 12.5f, 0.0f, 30.0f);
         LumidorHost::setParameterPlain (*plugin, "Wet/Dry (%)", 30.0f, 0.0f, 100.0f);
-        LumidorHost::setParameterFromText (*plugin, "OverSampling", "4x");
-        LumidorHost::setParameterFromText (*plugin, "Comp/Limit Switch", "On");
+        LumidorHost::setParameterNormalised (*plugin, "OverSampling", 2.0f / 3.0f); // 4x
+        LumidorHost::setParameterNormalised (*plugin, "Comp/Limit Switch", 1.0f);
         LumidorHost::render (*plugin, block * 2, block, noise);
         plugin->getStateInformation (saved);
     }
@@ -131,7 +154,8 @@ TEST_P (HostedPlugin, StateSurvivesAProjectSaveAndReload)
     auto text = [&reloaded] (const char* name) { return LumidorHost::findParameter (*reloaded, name)->getCurrentValueAsText(); };
     EXPECT_NEAR (text ("Threshold (dB)").getFloatValue(), 12.5f, 0.01f);
     EXPECT_NEAR (text ("Wet/Dry (%)").getFloatValue(), 30.0f, 0.01f);
-    EXPECT_EQ (text ("OverSampling"), "4x");
+    EXPECT_NEAR (LumidorHost::findParameter (*reloaded, "OverSampling")->getValue(), 2.0f / 3.0f, 1e-6f);
+    EXPECT_EQ (LumidorHost::findParameter (*reloaded, "Comp/Limit Switch")->getValue(), 1.0f);
     EXPECT_EQ (reloaded->getLatencySamples(), 4);
 }
 

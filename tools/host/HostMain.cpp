@@ -34,8 +34,8 @@ namespace
 
         // Threshold 18 dB down, 2x oversampling, automatic makeup.
         if (! LumidorHost::setParameterPlain (*plugin, "Threshold (dB)", 18.0f, 0.0f, 30.0f)
-            || ! LumidorHost::setParameterFromText (*plugin, "OverSampling", "2x")
-            || ! LumidorHost::setParameterFromText (*plugin, "Auto Gain", "On"))
+            || ! LumidorHost::setParameterNormalised (*plugin, "OverSampling", 1.0f / 3.0f) // 2x
+            || ! LumidorHost::setParameterNormalised (*plugin, "Auto Gain", 1.0f))
         {
             std::fprintf (stderr, "The plug-in does not show the expected parameters:\n");
             for (auto* p : plugin->getParameters())
@@ -54,8 +54,7 @@ namespace
         const auto outQuiet = LumidorHost::measure (out, 24000, 24000);
         const auto outLoud = LumidorHost::measure (out, 72000, 24000);
 
-        std::printf ("Settings: threshold 18 dB, OverSampling %s, Auto Gain on\n",
-                     LumidorHost::findParameter (*plugin, "OverSampling")->getCurrentValueAsText().toRawUTF8());
+        std::printf ("Settings: threshold 18 dB, OverSampling 2x, Auto Gain on\n");
         std::printf ("  quiet part: input  %6.1f dB RMS (peak %6.1f dB)  ->  output %6.1f dB RMS (peak %6.1f dB)\n",
                      inQuiet.rmsDb, inQuiet.peakDb, outQuiet.rmsDb, outQuiet.peakDb);
         std::printf ("  loud part:  input  %6.1f dB RMS (peak %6.1f dB)  ->  output %6.1f dB RMS (peak %6.1f dB)\n",

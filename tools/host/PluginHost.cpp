@@ -87,22 +87,18 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
-bool setParameterFromText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
+bool setParameterNormalised (juce::AudioPluginInstance& plugin, const juce::String& name, float value)
 {
     auto* p = findParameter (plugin, name);
     if (p == nullptr)
         return false;
-    p->setValueNotifyingHost (p->getValueForText (text));
+    p->setValueNotifyingHost (value);
     return true;
 }
 
 bool setParameterPlain (juce::AudioPluginInstance& plugin, const juce::String& name, float value, float start, float end)
 {
-    auto* p = findParameter (plugin, name);
-    if (p == nullptr)
-        return false;
-    p->setValueNotifyingHost ((value - start) / (end - start));
-    return true;
+    return setParameterNormalised (plugin, name, (value - start) / (end - start));
 }
 
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,

@@ -16,8 +16,9 @@ namespace LumidorHost
     /** The host-side parameter with this name (names are what every format keeps). */
     juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
-    /** Sets a parameter from the text a host shows for it (a choice such as "4x", or a number). */
-    bool setParameterFromText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text);
+    /** Sets a parameter to a normalised value 0..1 (a switch: 0 or 1; choice k of n: k / (n - 1)),
+        the one scale that every format shares. */
+    bool setParameterNormalised (juce::AudioPluginInstance& plugin, const juce::String& name, float value);
 
     /** Sets a parameter to a plain value of a range [start, end] (for formats that only know 0..1). */
     bool setParameterPlain (juce::AudioPluginInstance& plugin, const juce::String& name, float value, float start, float end);
