@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing LumidorV3 need.
-# Idempotent: packages already present are left as they are.
+# Idempotent: packages already present are left as they are. Further packages named as arguments
+# are installed too (scripts/bench.sh adds the peer plug-ins that way).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
     lv2-dev sordi liblilv-dev lilv-utils clang libclang-rt-14-dev
     # demo and benchmark signals
     sox
+    "$@"
 )
 
 missing=()
