@@ -47,6 +47,10 @@ struct OnePoleSmoother
     }
 
     void setAll (float value) noexcept { target = current = previous = value; }
+
+    /** At its target for good: every step() returns the target and changes nothing, until the
+        target moves. */
+    bool isSettled() const noexcept { return current == target && previous == target; }
 };
 
 /** Everything the optical model remembers between samples. */

@@ -127,6 +127,7 @@ void Opto<float>::processBlock (float* left, float* right, std::size_t stride,
         // 1. Input gain and the detector's level, sample by sample. (The smoothers are copied
         //    into locals for the loops: they stay in registers, away from the arrays.)
         auto inputGain = s.inputGainSmoother;
+        const bool gainSettled = inputGain.isSettled(); // then every step would return the target
         const bool listenToSidechain = s.sideChain;
 
         for (std::size_t i = 0; i < n; ++i)
@@ -135,7 +136,7 @@ void Opto<float>::processBlock (float* left, float* right, std::size_t stride,
             float& y = r != nullptr ? r[i * stride] : x;
             onInput (x, y);
 
-            const float g = inputGain.step();
+            const float g = gainSettled ? inputGain.target : inputGain.step();
             x *= g;
 
             float absRight;
@@ -166,13 +167,15 @@ void Opto<float>::processBlock (float* left, float* right, std::size_t stride,
         Detail::EnvelopePair envelopes { s.fastEnvelope, s.slowEnvelope, 0.0f, 0.0f };
         float reductionDb = -s.gainReduction;
         auto threshold = s.thresholdSmoother, ratio = s.ratioSmoother, makeUpGain = s.makeUpSmoother;
+        const bool thresholdSettled = threshold.isSettled(), ratioSettled = ratio.isSettled(),
+                   makeUpSettled = makeUpGain.isSettled();
         const float floorDb = s.floorDb;
         float slopeRatio = 0.0f, slope = 0.0f;
 
         for (std::size_t i = 0; i < n; ++i)
         {
-            const float thresholdDb = threshold.step();
-            const float currentRatio = ratio.step();
+            const float thresholdDb = thresholdSettled ? threshold.target : threshold.step();
+            const float currentRatio = ratioSettled ? ratio.target : ratio.step();
 
             if (currentRatio != slopeRatio) // the ratio rarely moves: divide only when it does
             {
@@ -186,7 +189,7 @@ void Opto<float>::processBlock (float* left, float* right, std::size_t stride,
             envelopes = Detail::stepEnvelopes (envelopes, target, attack, release);
             reductionDb = 0.6f * envelopes[0] + 0.4f * envelopes[1];
             reduction[i] = -log2Of10Over20 * reductionDb;
-            makeUp[i] = makeUpGain.step();
+            makeUp[i] = makeUpSettled ? makeUpGain.target : makeUpGain.step();
         }
 
         s.thresholdSmoother = threshold;

@@ -67,8 +67,10 @@ TEST_P (HostedPlugin, ShowsItsThirteenParametersInOrder)
     ASSERT_NE (os, nullptr);
     EXPECT_EQ (os->getNumSteps(), 4);
     if (isVst3())
+    {
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ (os->getText (static_cast<float> (k) / 3.0f, 100), factors[k]);
+    }
 }
 
 TEST (Lv2Description, NamesEveryOversamplingFactorAtItsIndex)
@@ -107,9 +109,9 @@ TEST_P (HostedPlugin, EveryOversamplingChoiceSelectsItsFactor)
         auto plugin = load();
         ASSERT_NE (plugin, nullptr);
         // A host steps the choice through its four values.
-        auto* os = LumidorHost::findParameter (*plugin, "OverSampling");
-        ASSERT_NE (os, nullptr);
-        os->setValueNotifyingHost (static_cast<float> (choice) / 3.0f);
+        auto* oversampling = LumidorHost::findParameter (*plugin, "OverSampling");
+        ASSERT_NE (oversampling, nullptr);
+        oversampling->setValueNotifyingHost (static_cast<float> (choice) / 3.0f);
 
         const auto out = LumidorHost::render (*plugin, 8192, block, noise);
         letMessagesThrough();
