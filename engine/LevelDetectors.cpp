@@ -12,30 +12,26 @@ void PeakBallistics::prepare (float newSampleRate)
     releaseCoefficient = 1.0f - releasePole;
 }
 
-void PeakBallistics::processPair (PeakBallistics& left, PeakBallistics& right, const float* leftSamples,
-                                  const float* rightSamples, std::size_t stride, std::size_t count) noexcept
+PeakBallistics::Pair::Pair (PeakBallistics& l, PeakBallistics& r) noexcept
+    : left (l), right (r),
+      attack { l.attackCoefficient, r.attackCoefficient, 0.0f, 0.0f },
+      release { l.releaseCoefficient, r.releaseCoefficient, 0.0f, 0.0f },
+      envelope { l.envelope, r.envelope, 0.0f, 0.0f }
 {
-    if (count == 0)
-        return;
+}
 
-    const Pair attack { left.attackCoefficient, right.attackCoefficient, 0.0f, 0.0f };
-    const Pair release { left.releaseCoefficient, right.releaseCoefficient, 0.0f, 0.0f };
-    Pair envelope { left.envelope, right.envelope, 0.0f, 0.0f };
-    Pair magnitude {}, coefficient {};
-
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        magnitude = Pair { std::abs (leftSamples[i * stride]), std::abs (rightSamples[i * stride]), 0.0f, 0.0f };
-        coefficient = magnitude > envelope ? attack : release;
-        envelope += (magnitude - envelope) * coefficient;
-    }
-
+void PeakBallistics::Pair::finish() noexcept
+{
     left.envelope = envelope[0];
     right.envelope = envelope[1];
-    left.lastInput = magnitude[0];
-    right.lastInput = magnitude[1];
-    left.lastCoefficient = coefficient[0];
-    right.lastCoefficient = coefficient[1];
+
+    if (stepped)
+    {
+        left.lastInput = magnitude[0];
+        right.lastInput = magnitude[1];
+        left.lastCoefficient = coefficient[0];
+        right.lastCoefficient = coefficient[1];
+    }
 }
 
 void RMSLevelDetector::initialize (float sampleRate, float blockSize)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -17,13 +18,31 @@ struct PeakBallistics
 
     void prepare (float newSampleRate);
 
-    /** Two followers' values side by side (lanes 0 and 1). */
-    using Pair = float __attribute__ ((vector_size (16)));
+    /** Two followers stepped side by side in one vector (lanes 0 and 1, left and right): the
+        same steps as process(), without branches. Takes the followers' state on construction
+        and gives it back with finish(). */
+    class Pair
+    {
+    public:
+        Pair (PeakBallistics& left, PeakBallistics& right) noexcept;
 
-    /** One step per sample for two followers at once (left and right samples found every stride
-        floats): the same steps as process(), side by side in one vector and without branches. */
-    static void processPair (PeakBallistics& left, PeakBallistics& right, const float* leftSamples,
-                             const float* rightSamples, std::size_t stride, std::size_t count) noexcept;
+        void step (float leftSample, float rightSample) noexcept
+        {
+            magnitude = Lanes { std::abs (leftSample), std::abs (rightSample), 0.0f, 0.0f };
+            coefficient = magnitude > envelope ? attack : release;
+            envelope += (magnitude - envelope) * coefficient;
+            stepped = true;
+        }
+
+        void finish() noexcept;
+
+    private:
+        using Lanes = float __attribute__ ((vector_size (16)));
+        PeakBallistics& left;
+        PeakBallistics& right;
+        Lanes attack, release, envelope, magnitude {}, coefficient {};
+        bool stepped = false;
+    };
 
     /** One step with the magnitude of one sample; returns the new envelope. */
     float process (float magnitude) noexcept

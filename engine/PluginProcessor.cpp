@@ -368,7 +368,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     if (currentOversamplingIndex == 0)
     {
         runCompressor (block.getChannelPointer (0), stereo ? block.getChannelPointer (1) : nullptr, 1,
-                       sidechainBlock.getChannelPointer (0), 1, static_cast<size_t> (numSamples), knob2, useSidechain);
+                       sidechainBlock.getChannelPointer (0), 1, static_cast<size_t> (numSamples), knob2);
     }
     else
     {
@@ -388,7 +388,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
         constexpr auto stride = static_cast<size_t> (HalfBandOversampler::maxLanes);
         runCompressor (frames, stereo ? frames + 1 : nullptr, stride, frames + sidechainLane, stride,
-                       static_cast<size_t> (numSamples) * oversampler.getFactor(), knob2, useSidechain);
+                       static_cast<size_t> (numSamples) * oversampler.getFactor(), knob2);
 
         // The sidechain is not needed back at the base rate.
         oversampler.processDown (lanes, sidechainLane, static_cast<size_t> (numSamples));
@@ -408,7 +408,10 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
         const auto* right = numChannels > 1 ? block.getChannelPointer (1) : left;
         auto& outL = *outputBallisticsLeft;
         auto& outR = *outputBallisticsRight;
-        PeakBallistics::processPair (outL, outR, left, right, 1, static_cast<size_t> (numSamples));
+        PeakBallistics::Pair outputPeaks (outL, outR);
+        for (int i = 0; i < numSamples; ++i)
+            outputPeaks.step (left[i], right[i]);
+        outputPeaks.finish();
 
         outputLevelLeft.peak.store (outL.envelope);
         outputLevelRight.peak.store (outR.envelope);
@@ -427,36 +430,18 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
 void GuipluginAudioProcessor::runCompressor (float* left, float* right, std::size_t stride,
                                              float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
-                                             float sidechainGain, bool useSidechain) noexcept
+                                             float sidechainGain) noexcept
 {
-    juce::ignoreUnused (useSidechain); // the model reads the sidechain only while it listens to it
-
     for (std::size_t i = 0; i < numSamples; ++i)
         sidechain[i * sidechainStride] *= sidechainGain;
 
-    // The input peaks see each sample as it enters the compressor; the two followers step side by
-    // side, inside the compressor's first pass.
-    using Pair = PeakBallistics::Pair;
-    auto& inL = *inputBallisticsLeft;
-    auto& inR = *inputBallisticsRight;
-    const Pair attack { inL.attackCoefficient, inR.attackCoefficient, 0.0f, 0.0f };
-    const Pair release { inL.releaseCoefficient, inR.releaseCoefficient, 0.0f, 0.0f };
-    Pair envelope { inL.envelope, inR.envelope, 0.0f, 0.0f }, magnitude {}, coefficient {};
+    // The input peaks see each sample as it enters the compressor, inside its first pass.
+    PeakBallistics::Pair inputPeaks (*inputBallisticsLeft, *inputBallisticsRight);
 
     compressor.processBlock (left, right, stride, sidechain, sidechainStride, numSamples,
-                             [&] (float l, float r) noexcept
-                             {
-                                 magnitude = Pair { std::abs (l), std::abs (r), 0.0f, 0.0f };
-                                 coefficient = magnitude > envelope ? attack : release;
-                                 envelope += (magnitude - envelope) * coefficient;
-                             });
+                             [&inputPeaks] (float l, float r) noexcept { inputPeaks.step (l, r); });
 
-    if (numSamples > 0)
-    {
-        inL.envelope = envelope[0];           inR.envelope = envelope[1];
-        inL.lastInput = magnitude[0];         inR.lastInput = magnitude[1];
-        inL.lastCoefficient = coefficient[0]; inR.lastCoefficient = coefficient[1];
-    }
+    inputPeaks.finish();
 }
 
 void GuipluginAudioProcessor::publishPeaks() noexcept

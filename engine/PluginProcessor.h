@@ -98,7 +98,7 @@ private:
     void processChunk (juce::dsp::AudioBlock<float> block, bool bufferIsCleared);
     /** The per-sample compressor loop over planar (stride 1) or interleaved (stride 4) samples. */
     void runCompressor (float* left, float* right, std::size_t stride, float* sidechain, std::size_t sidechainStride,
-                        std::size_t numSamples, float sidechainGain, bool useSidechain) noexcept;
+                        std::size_t numSamples, float sidechainGain) noexcept;
     void resetProcessingState();
     void publishPeaks() noexcept;
     void passBypassed (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 using Opto = KVCompEngine::Compressor::Opto<float>;
 
@@ -284,4 +285,66 @@ TEST (OptoCompressor, MatchesThePlainModelWithinFloatRounding)
         worst = std::max (worst, std::abs (l1 - l2));
     }
     EXPECT_LT (worst, 1e-5f);
+}
+
+TEST (OptoCompressor, BlockProcessingMatchesSampleBySample)
+{
+    // The block path (vector logarithms and exponentials, held smoothers) must give the same
+    // results as processStereo/processMono within float rounding, with the controls moving.
+    for (bool stereo : { true, false })
+    {
+        Opto perSample, perBlock;
+        perBlock.setMaximumBlockSize (300); // smaller than some blocks below: they go in pieces
+        std::uint32_t seed = 11;
+        auto noise = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (seed >> 8) / 8388608.0f - 1.0f; };
+
+        std::vector<float> l (700), r (700), sc (700), l2, r2;
+        float worst = 0.0f;
+
+        for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
+        {
+            if (blockIndex % 15 == 0)
+            {
+                for (auto* c : { &perSample, &perBlock })
+                {
+                    c->setThreshold (-35.0f + static_cast<float> (blockIndex % 30));
+                    c->setLimiter (blockIndex % 45 == 15);
+                    c->setSideChain (blockIndex % 60 == 30);
+                    c->setGain (static_cast<float> (blockIndex % 4) - 1.5f);
+                    c->setMakeUp (static_cast<float> (blockIndex % 3));
+                }
+            }
+
+            const std::size_t n = static_cast<std::size_t> (1 + (blockIndex * 131) % 700);
+            const float level = blockIndex % 5 == 4 ? 0.0f : 0.9f / static_cast<float> (1 + blockIndex % 7);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                l[i] = level * noise();
+                r[i] = level * noise();
+                sc[i] = 0.7f * noise();
+            }
+            l2.assign (l.begin(), l.begin() + static_cast<long> (n));
+            r2.assign (r.begin(), r.begin() + static_cast<long> (n));
+
+            int seen = 0;
+            perBlock.processBlock (l.data(), stereo ? r.data() : nullptr, 1, sc.data(), 1, n, [&seen] (float, float) { ++seen; });
+            ASSERT_EQ (seen, static_cast<int> (n));
+
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                if (stereo)
+                    perSample.processStereo (l2[i], r2[i], sc[i]);
+                else
+                    perSample.processMono (l2[i], sc[i]);
+
+                worst = std::max (worst, std::abs (l[i] - l2[i]));
+                if (stereo)
+                    worst = std::max (worst, std::abs (r[i] - r2[i]));
+            }
+
+            ASSERT_NEAR (perBlock.getGainReduction(), perSample.getGainReduction(), 1e-4f) << "block " << blockIndex;
+        }
+
+        EXPECT_LT (worst, 1e-5f) << (stereo ? "stereo" : "mono");
+    }
 }
