@@ -76,11 +76,7 @@ struct OptoState
     // Derived once from floorDb: the detector level below which the floor is reported.
     float floorLinear = 0.0f;
 
-    // A level safely below the threshold (in linear terms), for the threshold it was made for.
-    float thresholdForLinear = 1.0e30f;
-    float thresholdLinearBelow = 0.0f;
-
-    // Per-sample reductions and makeup gains of the block being processed.
+    // Per-sample levels, reductions and makeup gains of the block being processed.
     std::vector<float> levelScratch, reductionScratch, makeUpScratch;
 };
 

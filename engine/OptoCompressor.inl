@@ -1,4 +1,4 @@
-// Per-sample step of the optical model, kept inline so the processor's loop can use it directly.
+// The optical model's per-sample step and its block form, inline for the processor's loops.
 #include <algorithm>
 #include <cmath>
 
@@ -23,25 +23,10 @@ inline float Opto<float>::detectAndSmooth (float& left, float& right, float side
     const float threshold = s.thresholdSmoother.step();
     const float ratio = s.ratioSmoother.step();
 
-    // Below the threshold the target is 0 and the level's logarithm is not needed; the linear
-    // threshold is recomputed only when the threshold moves.
-    if (threshold != s.thresholdForLinear)
-    {
-        s.thresholdForLinear = threshold;
-        s.thresholdLinearBelow = std::exp2 (threshold * log2Of10Over20) * (1.0f - 1.0e-5f);
-    }
+    const float levelDb = s.floorLinear > level ? s.floorDb : twentyLog10Of2 * std::log2 (level);
 
-    float target = 0.0f;
-
-    const bool atFloor = s.floorLinear > level;
-
-    if ((atFloor ? s.floorLinear : level) >= s.thresholdLinearBelow)
-    {
-        const float levelDb = atFloor ? s.floorDb : twentyLog10Of2 * std::log2 (level);
-
-        // (levelDb - threshold) is exactly >= 0 when levelDb >= threshold: max() keeps it branch-free.
-        target = std::max (levelDb - threshold, 0.0f) * (1.0f - 1.0f / ratio);
-    }
+    // (levelDb - threshold) is exactly >= 0 when levelDb >= threshold: max() keeps it branch-free.
+    const float target = std::max (levelDb - threshold, 0.0f) * (1.0f - 1.0f / ratio);
 
     const float reductionDb = followTarget (target);
 

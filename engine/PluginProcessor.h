@@ -96,7 +96,7 @@ private:
 
     void applyOversamplingChoice (int os);
     void processChunk (juce::dsp::AudioBlock<float> block, bool bufferIsCleared);
-    /** The per-sample compressor loop over planar (stride 1) or interleaved (stride 4) samples. */
+    /** The compressor over planar (stride 1) or oversampled, interleaved (stride 8) samples. */
     void runCompressor (float* left, float* right, std::size_t stride, float* sidechain, std::size_t sidechainStride,
                         std::size_t numSamples, float sidechainGain) noexcept;
     void resetProcessingState();

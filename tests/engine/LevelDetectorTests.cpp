@@ -3,6 +3,7 @@
 #include "LevelDetectors.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 TEST (PeakBallistics, FullScaleReadsExactlyOne)
@@ -98,4 +99,30 @@ TEST (GainReductionNeedle, SmoothingIsFasterWhileReductionDeepens)
     for (int i = 0; i < 400; ++i)
         s = smoothGainReduction (s, -6.0f);
     EXPECT_NEAR (gainReductionToNeedle (s), 0.3959f, 1e-4f);
+}
+
+TEST (PeakBallistics, PairStepsExactlyAsTwoSingleFollowers)
+{
+    // The meters step their followers two at a time; that must be the single step, lane for lane.
+    PeakBallistics singleLeft, singleRight, pairLeft, pairRight;
+    for (auto* p : { &singleLeft, &singleRight, &pairLeft, &pairRight })
+        p->prepare (48000.0f);
+
+    PeakBallistics::Pair pair (pairLeft, pairRight);
+    std::uint32_t seed = 5;
+    for (int i = 0; i < 20000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float l = (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f) * (i % 3000 < 1500 ? 1.0f : 0.01f);
+        const float r = -0.5f * l + 0.001f;
+        singleLeft.process (l);
+        singleRight.process (r);
+        pair.step (l, r);
+    }
+    pair.finish();
+
+    EXPECT_EQ (pairLeft.envelope, singleLeft.envelope);
+    EXPECT_EQ (pairRight.envelope, singleRight.envelope);
+    EXPECT_EQ (pairLeft.lastInput, singleLeft.lastInput);
+    EXPECT_EQ (pairRight.lastCoefficient, singleRight.lastCoefficient);
 }
