@@ -348,14 +348,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
     inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    // Input RMS.
-    const float inRmsLeft = computeBlockRms (bufferIsCleared ? nullptr : block.getChannelPointer (0), numSamples);
-    inputLevelLeft.rms.store (inputRmsDetectorLeft.pushBlock (inRmsLeft));
-    if (numChannels > 1)
-        inputLevelRight.rms.store (inputRmsDetectorRight.pushBlock (
-            computeBlockRms (bufferIsCleared ? nullptr : block.getChannelPointer (1), numSamples)));
-    else
-        inputLevelRight.rms.store (inputRmsDetectorLeft.getRms());
+    publishRms (block, bufferIsCleared, inputLevelLeft, inputLevelRight, inputRmsDetectorLeft, inputRmsDetectorRight);
 
     sidechainFilter.process (sidechainBlock.getChannelPointer (0), static_cast<size_t> (numSamples));
 
@@ -417,15 +410,25 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
         outputLevelRight.peak.store (outR.envelope);
     }
 
-    outputLevelLeft.rms.store (outputRmsDetectorLeft.pushBlock (computeBlockRms (block.getChannelPointer (0), numSamples)));
-    if (numChannels > 1)
-        outputLevelRight.rms.store (outputRmsDetectorRight.pushBlock (computeBlockRms (block.getChannelPointer (1), numSamples)));
-    else
-        outputLevelRight.rms.store (outputRmsDetectorLeft.getRms());
+    publishRms (block, false, outputLevelLeft, outputLevelRight, outputRmsDetectorLeft, outputRmsDetectorRight);
 
     smoothedGainReductionDb = smoothGainReduction (smoothedGainReductionDb, compressor.getGainReduction());
     gainReductionNeedle.store (gainReductionToNeedle (smoothedGainReductionDb));
+}
 
+void GuipluginAudioProcessor::publishRms (juce::dsp::AudioBlock<float> block, bool isCleared, Level& left, Level& right,
+                                          RMSLevelDetector& leftDetector, RMSLevelDetector& rightDetector) noexcept
+{
+    // One entry per block into each window; a mono bus shows its one reading on both sides.
+    const int numSamples = static_cast<int> (block.getNumSamples());
+    auto channel = [&] (size_t ch) { return isCleared ? nullptr : block.getChannelPointer (ch); };
+
+    left.rms.store (leftDetector.pushBlock (computeBlockRms (channel (0), numSamples)));
+
+    if (block.getNumChannels() > 1)
+        right.rms.store (rightDetector.pushBlock (computeBlockRms (channel (1), numSamples)));
+    else
+        right.rms.store (leftDetector.getRms());
 }
 
 void GuipluginAudioProcessor::runCompressor (float* left, float* right, std::size_t stride,

@@ -101,6 +101,8 @@ private:
                         std::size_t numSamples, float sidechainGain) noexcept;
     void resetProcessingState();
     void publishPeaks() noexcept;
+    void publishRms (juce::dsp::AudioBlock<float> block, bool isCleared, Level& left, Level& right,
+                     RMSLevelDetector& leftDetector, RMSLevelDetector& rightDetector) noexcept;
     void passBypassed (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
     juce::AudioBuffer<float> dryBuffer, sidechainBuffer;
