@@ -8,6 +8,8 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config ccache
     juce-modules-source juce-tools
+    # XML from disk is read with pugixml (linked statically)
+    libpugixml-dev
     # tests: GoogleTest, a virtual display, the one font JUCE draws text with
     libgtest-dev xvfb xauth fonts-dejavu-core
     # LV2 checks and fuzzing

@@ -143,6 +143,10 @@ TEST_F (PresetLoading, BadInputChangesNothingAndEndsQuickly)
               for (int i = 0; i < 50 * 1024 * 1024 / static_cast<int> (chunk.size()) + 1; ++i)
                   out.write (chunk.data(), chunk.size());
           }, 0 },
+        { "processing instruction inside the document element (hung the framework's parser)", [] (const juce::File& f)
+          {
+              ASSERT_TRUE (juce::File (LUMIDOR_PRESET_FIXTURES "/processing-instruction-in-element.rcp").copyFileTo (f));
+          }, 0 },
         { "dangling link",     [&] (const juce::File& f) { f.getParentDirectory().getChildFile ("nowhere.rcp").createSymbolicLink (f, true); }, 1 },
         { "folder at a preset's place", [] (const juce::File& f) { f.createDirectory(); }, 0 },
     };
