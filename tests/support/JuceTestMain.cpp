@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "DesktopTestSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -11,7 +13,12 @@ namespace
     class JuceEnvironment : public ::testing::Environment
     {
     public:
-        void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+        void SetUp() override
+        {
+            DesktopTest::installQuietXErrorHandler();
+            initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        }
+
         void TearDown() override { initialiser.reset(); }
 
     private:

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Components on a real display (the virtual X display the tests run under), for the few checks
+    that need the framework's live mouse state: hover looks read `Component::isMouseOver`, which
+    asks the pointer itself. */
+namespace DesktopTest
+{
+    /** Xlib's default error handler ends the process on the first X error (the framework installs
+        its own quiet one only in a full application, not in a test program or a host): install a
+        quiet one. Called once by the test main before the framework starts. */
+    void installQuietXErrorHandler();
+
+    /** True when there is a display to open windows on. */
+    bool hasDisplay();
+
+    /** Shows a component in a borderless window of its own at a fixed screen position for the life
+        of the object. */
+    class ScopedWindow
+    {
+    public:
+        explicit ScopedWindow (juce::Component& content, juce::Point<int> screenPosition = { 100, 100 });
+        ~ScopedWindow();
+
+    private:
+        juce::Component& content;
+        JUCE_DECLARE_NON_COPYABLE (ScopedWindow)
+    };
+
+    /** Moves the pointer to a point of `target` (its own coordinates) and delivers the move to the
+        framework at once, as a real pointer move would: enter/exit and move callbacks run. */
+    void moveMouse (juce::Component& target, juce::Point<float> local);
+
+    /** A left-button press and release at a point of `target`. */
+    void click (juce::Component& target, juce::Point<float> local);
+
+    /** A left-button press at `from` and its release at `to`, both in `target`'s coordinates. */
+    void pressAndRelease (juce::Component& target, juce::Point<float> from, juce::Point<float> to);
+
+    /** Runs the message loop for a while (timers, asynchronous calls, window events). */
+    void pumpMessages (int milliseconds);
+}
