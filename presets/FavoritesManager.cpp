@@ -7,6 +7,19 @@ FavoritesManager::FavoritesManager (const juce::File& presetsFolderToUse)
     : presetsFolder (presetsFolderToUse),
       favoritesFile (presetsFolderToUse.getChildFile (PresetLocations::favoritesFileName))
 {
+    reload();
+}
+
+void FavoritesManager::reload()
+{
+    lastStamp = getFileStamp();
+
+    if (! favoritesFile.exists())
+    {
+        favorites.clear();
+        return;
+    }
+
     juce::MemoryBlock data;
     if (! PresetFiles::readWholeFile (favoritesFile, PresetFiles::maxFileBytes, data))
         return;
@@ -14,6 +27,8 @@ FavoritesManager::FavoritesManager (const juce::File& presetsFolderToUse)
     // Lines may end in LF, CR LF or CR; blank lines and surrounding white space are dropped.
     juce::StringArray lines;
     lines.addLines (PresetFiles::decodeText (data.getData(), data.getSize()));
+
+    favorites.clear();
 
     for (const auto& line : lines)
     {
@@ -23,8 +38,29 @@ FavoritesManager::FavoritesManager (const juce::File& presetsFolderToUse)
     }
 }
 
+bool FavoritesManager::reloadIfChanged()
+{
+    if (getFileStamp() == lastStamp)
+        return false;
+
+    reload();
+    return true;
+}
+
+juce::String FavoritesManager::getFileStamp() const
+{
+    // A save replaces the file by a new one (a new inode, new times) even when the size is the same.
+    if (! favoritesFile.exists())
+        return {};
+
+    return juce::String (favoritesFile.getSize()) + ":" + juce::String (favoritesFile.getLastModificationTime().toMilliseconds())
+         + ":" + juce::String (favoritesFile.getFileIdentifier());
+}
+
 void FavoritesManager::toggleFavorite (const juce::File& presetFile)
 {
+    reload();
+
     const auto entry = presetFile.getRelativePathFrom (presetsFolder);
 
     if (favorites.contains (entry))
@@ -48,4 +84,5 @@ void FavoritesManager::saveFavorites()
         text << entry << "\n";
 
     PresetFiles::replaceFileContent (favoritesFile, PresetFiles::encodeText (text));
+    lastStamp = getFileStamp();
 }

@@ -47,23 +47,31 @@ ProcessorPresetManager::ProcessorPresetManager (GuipluginAudioProcessor& process
 
 ProcessorPresetManager::~ProcessorPresetManager() = default;
 
-void ProcessorPresetManager::savePresetInternal (juce::File file)
+bool ProcessorPresetManager::savePresetInternal (juce::File file)
 {
-    // The old file stays until its replacement is complete (PresetFiles::replaceFileContent).
-    valueTreeState.state.setProperty (currentPresetId, file.getFileNameWithoutExtension(), nullptr);
-    valueTreeState.state.setProperty (presetModifiedId, false, nullptr);
-
     if (! valueTreeState.state.isValid())
-        return;
+        return false;
 
     // copyState first moves parameter values that changed since the framework's timer last ran
-    // into the tree, so the file holds what the controls show.
-    const auto text = PresetXml::createPresetText (valueTreeState.copyState());
-    if (text.isNotEmpty())
-        PresetFiles::replaceFileContent (file, PresetFiles::encodeText (text));
+    // into the tree, so the file holds what the controls show. The name goes into the copy: the
+    // tree itself names the preset only once the file is there.
+    auto tree = valueTreeState.copyState();
+    const auto name = file.getFileNameWithoutExtension();
+    tree.setProperty (currentPresetId, name, nullptr);
+    tree.setProperty (presetModifiedId, false, nullptr);
+
+    // The old file stays until its replacement is complete (PresetFiles::replaceFileContent).
+    const auto text = PresetXml::createPresetText (tree);
+    if (text.isEmpty() || ! PresetFiles::replaceFileContent (file, PresetFiles::encodeText (text)))
+        return false;
+
+    valueTreeState.state.setProperty (currentPresetId, name, nullptr);
+    valueTreeState.state.setProperty (presetModifiedId, false, nullptr);
+    rememberPresetFile (file);
+    return true;
 }
 
-void ProcessorPresetManager::loadPreset (juce::File file)
+ProcessorPresetManager::LoadResult ProcessorPresetManager::loadPreset (juce::File file)
 {
     if ((file.getFullPathName().isEmpty() || ! file.exists()) && choosePresetFile != nullptr)
     {
@@ -72,26 +80,65 @@ void ProcessorPresetManager::loadPreset (juce::File file)
             file = chosen;
     }
 
-    juce::MemoryBlock data;
-    if (PresetFiles::readWholeFile (file, PresetFiles::maxFileBytes, data))
-        loadPresetData (data.getData(), data.getSize());
+    return loadPresetFile (file);
 }
 
-void ProcessorPresetManager::loadPresetData (const void* data, size_t numBytes)
+ProcessorPresetManager::LoadResult ProcessorPresetManager::loadPresetFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return LoadResult::missing;
+
+    juce::MemoryBlock data;
+    const auto result = ! file.exists()                                                       ? LoadResult::missing
+                      : ! PresetFiles::readWholeFile (file, PresetFiles::maxFileBytes, data) ? LoadResult::unreadable
+                      : loadPresetData (data.getData(), data.getSize())                     ? LoadResult::loaded
+                                                                                               : LoadResult::refused;
+
+    // Loaded or not, this is where the user now stands in the list of presets.
+    rememberPresetFile (file);
+    return result;
+}
+
+bool ProcessorPresetManager::loadPresetData (const void* data, size_t numBytes)
 {
     if (data == nullptr || numBytes == 0 || numBytes > static_cast<size_t> (PresetFiles::maxFileBytes))
-        return;
+        return false;
 
     const auto tree = PresetXml::parseTree (PresetFiles::decodeText (data, numBytes));
 
     if (tree.isValid())
     {
         valueTreeState.state.copyPropertiesAndChildrenFrom (tree, nullptr);
-        return;
+        return true;
     }
 
-    if (isStateBlockOfOurs (data, numBytes))
-        processor.setStateInformation (data, static_cast<int> (numBytes));
+    if (! isStateBlockOfOurs (data, numBytes))
+        return false;
+
+    processor.setStateInformation (data, static_cast<int> (numBytes));
+    return true;
+}
+
+juce::File ProcessorPresetManager::getRememberedPresetFile() const
+{
+    return rememberedFile != juce::File() && getCurrentName() == rememberedName ? rememberedFile : juce::File();
+}
+
+void ProcessorPresetManager::forgetRememberedPresetFile()
+{
+    rememberedFile = juce::File();
+    rememberedName.clear();
+}
+
+void ProcessorPresetManager::rememberPresetFile (const juce::File& file)
+{
+    rememberedFile = file;
+    rememberedName = getCurrentName();
+}
+
+juce::String ProcessorPresetManager::getCurrentName() const
+{
+    return valueTreeState.state[currentPresetId].toString();
 }
 
 bool ProcessorPresetManager::isStateBlockOfOurs (const void* data, size_t numBytes) const

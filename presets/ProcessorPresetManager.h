@@ -20,17 +20,39 @@ public:
     ProcessorPresetManager (GuipluginAudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& stateToUse);
     ~ProcessorPresetManager();
 
-    /** Writes the current parameter tree to the file, replacing any preset there once the new
-        content is complete, and makes it the current preset. */
-    void savePresetInternal (juce::File file);
+    /** Writes the current parameter tree to the file under the file's name, replacing any preset
+        there once the new content is complete. Only when the file is written does the preset
+        become the current one; a failed save changes neither the disk nor the tree. */
+    bool savePresetInternal (juce::File file);
+
+    enum class LoadResult
+    {
+        loaded,
+        missing,    // no such file
+        unreadable, // not a regular file, too large, or a read error
+        refused     // read, but no preset of ours: nothing changed
+    };
 
     /** Loads a preset file into the parameter tree. When the file is gone, asks choosePresetFile
         for another one first. */
-    void loadPreset (juce::File file);
+    LoadResult loadPreset (juce::File file);
+
+    /** Loads a preset file into the parameter tree, without ever asking for another file. */
+    LoadResult loadPresetFile (const juce::File& file);
 
     /** Loads preset file content from memory: XML text of a tree, or else a state block of the
-        processor. Anything else (or more than PresetFiles::maxFileBytes) changes nothing. */
-    void loadPresetData (const void* data, size_t numBytes);
+        processor. Anything else (or more than PresetFiles::maxFileBytes) changes nothing and
+        returns false. */
+    bool loadPresetData (const void* data, size_t numBytes);
+
+    /** The preset file last loaded, tried or saved, as long as the tree still carries the preset
+        name it left (a state restored since names another preset); otherwise an empty File. Two
+        presets can share a name, and a file's stored name can differ from its file name: the
+        browser steps and deletes from this path rather than from the name. */
+    juce::File getRememberedPresetFile() const;
+
+    /** Forgets the remembered file (it was deleted). */
+    void forgetRememberedPresetFile();
 
     /** Asks the user for a preset file to load, given the folder to start in and the wildcard;
         returns an empty File on cancel. The native file chooser unless replaced (tests and hosts
@@ -47,6 +69,12 @@ public:
     const juce::String extension { ".rcp" };
 
 private:
+    void rememberPresetFile (const juce::File& file);
+    juce::String getCurrentName() const;
+
+    juce::File rememberedFile;
+    juce::String rememberedName;
+
     bool isStateBlockOfOurs (const void* data, size_t numBytes) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorPresetManager)

@@ -5,4 +5,7 @@ target_sources(LumidorV3 PRIVATE
     ${PROJECT_SOURCE_DIR}/presets/SafeXml.cpp
     ${PROJECT_SOURCE_DIR}/presets/PresetXml.cpp
     ${PROJECT_SOURCE_DIR}/presets/FavoritesManager.cpp
-    ${PROJECT_SOURCE_DIR}/presets/ProcessorPresetManager.cpp)
+    ${PROJECT_SOURCE_DIR}/presets/ProcessorPresetManager.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PresetListing.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PresetLibrary.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PresetActions.cpp)

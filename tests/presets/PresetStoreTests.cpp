@@ -2,43 +2,13 @@
 
 #include "PresetTestSupport.h"
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace PresetTestSupport;
 
 namespace
 {
     class PresetSaving : public ProcessorTest {};
-
-    /** Lowers the process's file-size limit for its life, so writes past a few bytes fail even for
-        root (the kernel answers EFBIG, as on a full disk); the signal that would end the process
-        is ignored meanwhile. */
-    class ScopedFileSizeLimit
-    {
-    public:
-        explicit ScopedFileSizeLimit (rlim_t maxBytes)
-        {
-            getrlimit (RLIMIT_FSIZE, &saved);
-            oldHandler = std::signal (SIGXFSZ, SIG_IGN);
-            rlimit limited = saved;
-            limited.rlim_cur = maxBytes;
-            active = setrlimit (RLIMIT_FSIZE, &limited) == 0;
-        }
-
-        ~ScopedFileSizeLimit()
-        {
-            setrlimit (RLIMIT_FSIZE, &saved);
-            std::signal (SIGXFSZ, oldHandler);
-        }
-
-        bool active = false;
-
-    private:
-        rlimit saved {};
-        void (*oldHandler) (int) = nullptr;
-    };
 }
 
 TEST (PresetStore, FirstStartCreatesTheFolderAndWritesTheDefaultPreset)
@@ -154,13 +124,13 @@ TEST_F (PresetSaving, AFailedSaveLeavesEverythingOnDiskAsItWas)
                 ASSERT_TRUE (limit->active);
             }
 
-            store().savePresetInternal (target);
+            EXPECT_FALSE (store().savePresetInternal (target));
         }
 
         EXPECT_EQ (snapshotOf (home.root), before);
 
-        // As on success, the tree names the preset it was asked to save.
-        EXPECT_EQ (currentName(), target.getFileNameWithoutExtension());
+        // A preset that was not written does not become the current one.
+        EXPECT_EQ (currentName(), "Keep");
     }
 
     EXPECT_EQ (bytesOf (existing), presetText ("Keep", false));

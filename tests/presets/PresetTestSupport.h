@@ -6,9 +6,12 @@
 #include "engine/PluginProcessor.h"
 #include "presets/ProcessorPresetManager.h"
 
+#include <csignal>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace PresetTestSupport
 {
@@ -53,6 +56,34 @@ namespace PresetTestSupport
 
         return entries;
     }
+
+    /** Lowers the process's file-size limit for its life, so writes past a few bytes fail even for
+        root (the kernel answers EFBIG, as on a full disk); the signal that would end the process
+        is ignored meanwhile. */
+    class ScopedFileSizeLimit
+    {
+    public:
+        explicit ScopedFileSizeLimit (rlim_t maxBytes)
+        {
+            getrlimit (RLIMIT_FSIZE, &saved);
+            oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+            rlimit limited = saved;
+            limited.rlim_cur = maxBytes;
+            active = setrlimit (RLIMIT_FSIZE, &limited) == 0;
+        }
+
+        ~ScopedFileSizeLimit()
+        {
+            setrlimit (RLIMIT_FSIZE, &saved);
+            std::signal (SIGXFSZ, oldHandler);
+        }
+
+        bool active = false;
+
+    private:
+        rlimit saved {};
+        void (*oldHandler) (int) = nullptr;
+    };
 
     /** The text of a preset file as the store writes it for a fresh processor's parameters. */
     inline std::string presetText (const std::string& escapedName, bool secondAttributeWrapped,

@@ -1,0 +1,163 @@
+#include "PresetActions.h"
+
+#include "PresetLibrary.h"
+#include "PresetListing.h"
+#include "PresetLocations.h"
+#include "ProcessorPresetManager.h"
+
+namespace PresetActions
+{
+    namespace
+    {
+        /** The longest file name most file systems take, in bytes. */
+        constexpr int maxFileNameBytes = 255;
+
+        Outcome outcome (Outcome::Kind kind, const juce::String& message, const juce::File& file = {})
+        {
+            return { kind, message, file };
+        }
+
+        juce::String quoted (const juce::String& text)
+        {
+            return "\"" + text + "\"";
+        }
+
+        bool isControlCharacter (juce::juce_wchar c)
+        {
+            return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+        }
+    }
+
+    juce::String checkPresetName (const juce::String& name)
+    {
+        if (name.containsChar ('/') || name.containsChar ('\\'))
+            return "A preset name cannot contain \"/\" or \"\\\".";
+
+        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+            if (isControlCharacter (*p))
+                return "A preset name cannot contain control characters such as tabs or line breaks.";
+
+        if (name.startsWithChar ('.') || name.startsWithChar ('~'))
+            return "A preset name cannot start with \".\" or \"~\".";
+
+        if (name.contains (".."))
+            return "A preset name cannot contain \"..\".";
+
+        if (name.endsWithChar ('*'))
+            return "A preset name cannot end with \"*\".";
+
+        if (name.length() > maxNameLength
+            || (int) name.getNumBytesAsUTF8() + (int) juce::String (PresetLocations::presetExtension).getNumBytesAsUTF8() > maxFileNameBytes)
+            return "A preset name can be at most " + juce::String (maxNameLength) + " characters long.";
+
+        return {};
+    }
+
+    juce::File getUserFolder (const juce::File& presetsFolder)
+    {
+        juce::Array<juce::File> candidates;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (presetsFolder, false, "*", juce::File::findDirectories))
+            if (entry.getFile().getFileName().equalsIgnoreCase (PresetLocations::userFolderName))
+                candidates.add (entry.getFile());
+
+        if (candidates.isEmpty())
+            return presetsFolder.getChildFile (PresetLocations::userFolderName);
+
+        // The one the browser shows: the first in its sort order (ignoring case, then exact).
+        std::sort (candidates.begin(), candidates.end(), [] (const juce::File& a, const juce::File& b)
+        {
+            return PresetListing::namesInOrder (a.getFileName(), b.getFileName());
+        });
+
+        return candidates.getFirst();
+    }
+
+    Outcome saveUserPreset (ProcessorPresetManager& store, const juce::String& name, bool replaceExisting)
+    {
+        if (name.isEmpty())
+            return {};
+
+        const auto problem = checkPresetName (name);
+        if (problem.isNotEmpty())
+            return outcome (Outcome::Kind::refused, problem);
+
+        const auto userFolder = getUserFolder (store.presetsFolder);
+        const auto target = userFolder.getChildFile (name + store.extension);
+
+        // The checks above keep every name a plain file name; this holds whatever they miss.
+        if (target.getParentDirectory() != userFolder || ! target.isAChildOf (store.presetsFolder))
+            return outcome (Outcome::Kind::refused, "This name cannot be used for a preset.");
+
+        if (! userFolder.isDirectory() && ! userFolder.createDirectory())
+            return outcome (Outcome::Kind::failed,
+                            "The preset could not be saved: the folder " + quoted (userFolder.getFullPathName())
+                                + " could not be created.", target);
+
+        if (target.isDirectory())
+            return outcome (Outcome::Kind::failed,
+                            "The preset could not be saved: a folder named " + quoted (target.getFileName())
+                                + " is in its place.", target);
+
+        if (target.exists() && ! replaceExisting)
+            return outcome (Outcome::Kind::needsConfirmation,
+                            "A preset named " + quoted (name) + " already exists. Replace it?", target);
+
+        if (! store.savePresetInternal (target))
+            return outcome (Outcome::Kind::failed,
+                            "The preset " + quoted (name) + " could not be saved in " + quoted (userFolder.getFullPathName())
+                                + ". The folder may be read-only or the disk full; nothing was changed.", target);
+
+        return outcome (Outcome::Kind::done, {}, target);
+    }
+
+    Outcome deletePreset (ProcessorPresetManager& store, const juce::File& file)
+    {
+        const auto name = file.getFileNameWithoutExtension();
+
+        if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+            return outcome (Outcome::Kind::failed, "The preset " + quoted (name) + " no longer exists.", file);
+
+        if (! file.isAChildOf (store.presetsFolder) || ! file.getFileName().endsWithIgnoreCase (store.extension))
+            return outcome (Outcome::Kind::refused,
+                            quoted (file.getFullPathName()) + " is no preset file in the presets folder; it was not deleted.", file);
+
+        if (! file.deleteFile() || file.existsAsFile())
+            return outcome (Outcome::Kind::failed,
+                            "The preset " + quoted (name) + " could not be deleted. The folder may be read-only.", file);
+
+        auto& state = store.valueTreeState.state;
+        state.setProperty (store.currentPresetId, juce::String(), nullptr);
+        state.setProperty (store.presetModifiedId, false, nullptr);
+        store.forgetRememberedPresetFile();
+
+        return outcome (Outcome::Kind::done, {}, file);
+    }
+
+    Outcome loadPreset (ProcessorPresetManager& store, const juce::File& file)
+    {
+        const auto name = quoted (file.getFileNameWithoutExtension());
+
+        switch (store.loadPresetFile (file))
+        {
+            case ProcessorPresetManager::LoadResult::loaded:
+                return outcome (Outcome::Kind::done, {}, file);
+            case ProcessorPresetManager::LoadResult::missing:
+                return outcome (Outcome::Kind::failed, "The preset " + name + " no longer exists.", file);
+            case ProcessorPresetManager::LoadResult::unreadable:
+                return outcome (Outcome::Kind::failed, "The preset " + name + " could not be read.", file);
+            case ProcessorPresetManager::LoadResult::refused:
+                break;
+        }
+
+        return outcome (Outcome::Kind::refused,
+                        "The file " + name + " is no LumidorV3 preset. Nothing was changed.", file);
+    }
+
+    Outcome loadNeighbour (PresetLibrary& library, int step)
+    {
+        library.update();
+        const auto file = library.getNeighbour (step);
+        return file != juce::File() ? loadPreset (library.store, file) : Outcome {};
+    }
+}

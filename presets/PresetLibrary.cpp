@@ -1,0 +1,166 @@
+#include "PresetLibrary.h"
+
+#include "ProcessorPresetManager.h"
+
+#include <utility>
+
+PresetLibrary::PresetLibrary (ProcessorPresetManager& storeToUse)
+    : store (storeToUse)
+{
+}
+
+bool PresetLibrary::update()
+{
+    if (listing.isUpToDate())
+        return false;
+
+    listing = PresetListing::walk (store.presetsFolder, store.extension);
+    return true;
+}
+
+juce::String PresetLibrary::getCurrentText() const
+{
+    const auto& state = store.valueTreeState.state;
+    auto text = state[store.currentPresetId].toString();
+
+    if (static_cast<bool> (state[store.presetModifiedId]))
+        text << "*";
+
+    return text;
+}
+
+int PresetLibrary::getRememberedIndex() const
+{
+    const auto remembered = store.getRememberedPresetFile();
+    return remembered != juce::File() ? listing.indexOf (remembered) : -1;
+}
+
+int PresetLibrary::getCurrentPresetIndex() const
+{
+    const auto remembered = getRememberedIndex();
+    if (remembered >= 0)
+        return remembered;
+
+    const auto name = store.valueTreeState.state[store.currentPresetId].toString();
+    return name.isNotEmpty() ? listing.firstIndexNamed (name) : -1;
+}
+
+juce::File PresetLibrary::getCurrentPresetFile() const
+{
+    const auto index = getCurrentPresetIndex();
+    return index >= 0 ? listing.getPresets()[(size_t) index] : juce::File();
+}
+
+juce::File PresetLibrary::getNeighbour (int step) const
+{
+    const auto count = listing.size();
+    if (count == 0)
+        return {};
+
+    const auto current = getCurrentPresetIndex();
+    int target;
+
+    if (current < 0)
+        target = step >= 0 ? juce::jmax (0, step - 1) : count + step;
+    else
+        target = current + step;
+
+    target %= count;
+    if (target < 0)
+        target += count;
+
+    return listing.getPresets()[(size_t) target];
+}
+
+juce::String PresetLibrary::favoritesEntryFor (const juce::File& presetFile) const
+{
+    return presetFile.getRelativePathFrom (store.presetsFolder);
+}
+
+bool PresetLibrary::isFavorite (const juce::File& presetFile) const
+{
+    return store.favoritesManager != nullptr
+        && listing.indexOf (presetFile) >= 0
+        && store.favoritesManager->favorites.contains (favoritesEntryFor (presetFile));
+}
+
+std::vector<PresetCategory> PresetLibrary::buildCategories() const
+{
+    std::vector<PresetCategory> categories;
+    const auto& presets = listing.getPresets();
+
+    const auto addPreset = [&presets] (PresetCategory& category, int index)
+    {
+        const auto& file = presets[(size_t) index];
+        category.presetNames.add (PresetListing::presetName (file));
+        category.presetIndices.push_back (index);
+        category.presetFiles.push_back (file);
+    };
+
+    if (store.favoritesManager != nullptr)
+    {
+        PresetCategory favorites;
+        favorites.name = "Favorites";
+
+        for (const auto& entry : store.favoritesManager->favorites)
+        {
+            const auto index = listing.indexOf (store.presetsFolder.getChildFile (entry));
+            if (listing.isShallow (index))
+                addPreset (favorites, index);
+        }
+
+        if (! favorites.presetIndices.empty())
+            categories.push_back (std::move (favorites));
+    }
+
+    for (int i = 0; i < listing.getNumRootPresets(); ++i)
+    {
+        PresetCategory single;
+        single.name = PresetListing::presetName (presets[(size_t) i]);
+        addPreset (single, i);
+        categories.push_back (std::move (single));
+    }
+
+    bool userFolderShown = false;
+
+    for (const auto& folder : listing.getTopFolders())
+    {
+        // Only the first "User" folder gets a category; a second one (possible where names are
+        // case-sensitive) is numbered and stepped through, but not shown.
+        if (folder.isUserFolder && std::exchange (userFolderShown, true))
+            continue;
+
+        if (folder.presets.empty())
+            continue;
+
+        PresetCategory category;
+        category.name = folder.folder.getFileNameWithoutExtension();
+
+        for (const auto index : folder.presets)
+            addPreset (category, index);
+
+        categories.push_back (std::move (category));
+    }
+
+    return categories;
+}
+
+int PresetLibrary::getMarkedPresetIndex (const std::vector<PresetCategory>& categories, const juce::String& currentText) const
+{
+    const auto remembered = getRememberedIndex();
+    if (remembered >= 0)
+        return remembered;
+
+    auto name = currentText;
+    while (name.endsWithChar ('*'))
+        name = name.dropLastCharacters (1);
+
+    int marked = -1;
+
+    for (const auto& category : categories)
+        for (int i = 0; i < category.presetNames.size(); ++i)
+            if (category.presetNames[i] == name)
+                marked = category.presetIndices[(size_t) i];
+
+    return marked;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "PresetListing.h"
+
+#include <vector>
+
+class ProcessorPresetManager;
+
+/** One category of the preset browser: a name with, for each of its presets in display order, the
+    preset's name (file name without extension), global number and file. */
+struct PresetCategory
+{
+    juce::String name;
+    juce::StringArray presetNames;
+    std::vector<int> presetIndices;
+    std::vector<juce::File> presetFiles;
+};
+
+/** The presets folder as the browser and the preset bar use it: a listing kept between user
+    actions and checked for changes cheaply (PresetListing), the categories built from it, and the
+    current preset found by the file last loaded or saved rather than by its name alone.
+
+    No call here reads the disk except update() and the favourites' own reload. */
+class PresetLibrary
+{
+public:
+    explicit PresetLibrary (ProcessorPresetManager& storeToUse);
+
+    /** Brings the listing up to date: walks the presets folder only when it changed since the
+        last walk (or was never walked). Returns true when it walked. Call once per user action. */
+    bool update();
+
+    const PresetListing& getListing() const noexcept { return listing; }
+
+    /** The current preset's name as the tree holds it, followed by "*" when marked modified. */
+    juce::String getCurrentText() const;
+
+    /** The number of the current preset: the file last loaded, tried or saved, while the tree
+        still carries the name it left and the file is listed; otherwise the first preset in
+        numbering order whose name is the current name; otherwise -1. */
+    int getCurrentPresetIndex() const;
+
+    /** The listed file of getCurrentPresetIndex(), or an empty File. */
+    juce::File getCurrentPresetFile() const;
+
+    /** The preset step places after the current one (negative: before), wrapping round; with no
+        current preset, next is the first and previous the last. Empty when there are none. */
+    juce::File getNeighbour (int step) const;
+
+    /** The browser's categories, in order: "Favorites" (favourites that are listed presets directly
+        in the presets folder or in one of its folders, in stored order), one per preset directly in
+        the presets folder, the first folder named "User" ignoring case, then the other folders;
+        categories without presets are left out. */
+    std::vector<PresetCategory> buildCategories() const;
+
+    /** The number the browser marks as current: the remembered file when it is listed; otherwise
+        the last preset in category order whose name is currentText without trailing "*". */
+    int getMarkedPresetIndex (const std::vector<PresetCategory>& categories, const juce::String& currentText) const;
+
+    /** A favourites entry's path relative to the presets folder, as the favourites list keeps it. */
+    juce::String favoritesEntryFor (const juce::File& presetFile) const;
+
+    /** True when the file is listed and is one of the favourites. */
+    bool isFavorite (const juce::File& presetFile) const;
+
+    ProcessorPresetManager& store;
+
+private:
+    int getRememberedIndex() const;
+
+    PresetListing listing;
+};
