@@ -1,20 +1,10 @@
 #include "AboutDialog.h"
+#include "BuildInfo.h"
 
 #include <BinaryData.h>
 
 #include <algorithm>
 #include <cmath>
-
-// The build's texts (plugin/CMakeLists.txt passes them in; these are the neutral defaults).
-#ifndef LUMIDOR_CREDIT_DSP_CODE
- #define LUMIDOR_CREDIT_DSP_CODE "LumidorV3 contributors"
-#endif
-#ifndef LUMIDOR_CREDIT_GUI
- #define LUMIDOR_CREDIT_GUI "LumidorV3 contributors"
-#endif
-#ifndef LUMIDOR_WEBSITE_URL
- #define LUMIDOR_WEBSITE_URL ""
-#endif
 
 namespace
 {
@@ -57,7 +47,7 @@ void DimmingOverlay::paint (juce::Graphics& g)
 AboutDialog::WebsiteLink::WebsiteLink()
     : launch ([] (const juce::URL& url) { url.launchInDefaultBrowser(); })
 {
-    setAddress (LUMIDOR_WEBSITE_URL);
+    setAddress (juce::CharPointer_UTF8 (BuildInfo::websiteAddress()));
 }
 
 AboutDialog::WebsiteLink::~WebsiteLink() = default;
@@ -179,16 +169,10 @@ juce::String AboutDialog::compiledArchitecture()
 
 std::array<AboutDialog::Row, 4> AboutDialog::rows()
 {
-   #ifdef JucePlugin_VersionString
-    const juce::String version (JucePlugin_VersionString);
-   #else
-    const juce::String version;
-   #endif
-
     return { { { "Plugin", "LumidorV3" },
-               { "Version", version },
-               { "DSP & Code", juce::CharPointer_UTF8 (LUMIDOR_CREDIT_DSP_CODE) },
-               { "GUI", juce::CharPointer_UTF8 (LUMIDOR_CREDIT_GUI) } } };
+               { "Version", juce::CharPointer_UTF8 (BuildInfo::version()) },
+               { "DSP & Code", juce::CharPointer_UTF8 (BuildInfo::dspCodeCredit()) },
+               { "GUI", juce::CharPointer_UTF8 (BuildInfo::guiCredit()) } } };
 }
 
 juce::Rectangle<float> AboutDialog::getCloseBox() const

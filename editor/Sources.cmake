@@ -4,12 +4,23 @@ target_sources(LumidorV3 PRIVATE
     ${PROJECT_SOURCE_DIR}/editor/MeterComponent.cpp
     ${PROJECT_SOURCE_DIR}/editor/AboutDialog.cpp)
 
-# The about box's credits and web address come from the build. Neutral defaults; an address that
-# is not a plain https address is left out (the link row stays empty).
+# The about box's credits and web address come from the build, with the project's version.
+# Neutral defaults; an address that is not a plain https address is left out (no link).
 set(LUMIDOR_CREDIT_DSP_CODE "LumidorV3 contributors" CACHE STRING "Credited in the about box for the signal processing and code")
 set(LUMIDOR_CREDIT_GUI "LumidorV3 contributors" CACHE STRING "Credited in the about box for the user interface")
 set(LUMIDOR_WEBSITE_URL "" CACHE STRING "The project's web site (https), linked from the about box; empty for none")
-set_property(SOURCE ${PROJECT_SOURCE_DIR}/editor/AboutDialog.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-    "LUMIDOR_CREDIT_DSP_CODE=\"${LUMIDOR_CREDIT_DSP_CODE}\""
-    "LUMIDOR_CREDIT_GUI=\"${LUMIDOR_CREDIT_GUI}\""
-    "LUMIDOR_WEBSITE_URL=\"${LUMIDOR_WEBSITE_URL}\"")
+
+# A text as the inside of a C++ string literal: backslashes, quotes and line breaks escaped.
+function(lumidor_escape_for_cxx_string out_var text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+lumidor_escape_for_cxx_string(lumidor_info_version "${PROJECT_VERSION}")
+lumidor_escape_for_cxx_string(lumidor_info_dsp_code "${LUMIDOR_CREDIT_DSP_CODE}")
+lumidor_escape_for_cxx_string(lumidor_info_gui "${LUMIDOR_CREDIT_GUI}")
+lumidor_escape_for_cxx_string(lumidor_info_website "${LUMIDOR_WEBSITE_URL}")
+configure_file(${PROJECT_SOURCE_DIR}/editor/BuildInfo.cpp.in ${PROJECT_BINARY_DIR}/generated/BuildInfo.cpp @ONLY)
+target_sources(LumidorV3 PRIVATE ${PROJECT_BINARY_DIR}/generated/BuildInfo.cpp)

@@ -146,8 +146,8 @@ TEST (AboutDialog, RowsAndBuildLineComeFromTheBuild)
     const AboutDialog::Row expected[] {
         { "Plugin", "LumidorV3" },
         { "Version", LUMIDOR_PROJECT_VERSION },
-        { "DSP & Code", LUMIDOR_EXPECTED_CREDIT_DSP_CODE },
-        { "GUI", LUMIDOR_EXPECTED_CREDIT_GUI },
+        { "DSP & Code", juce::CharPointer_UTF8 (LUMIDOR_EXPECTED_CREDIT_DSP_CODE) },
+        { "GUI", juce::CharPointer_UTF8 (LUMIDOR_EXPECTED_CREDIT_GUI) },
     };
     for (size_t i = 0; i < rows.size(); ++i)
     {
