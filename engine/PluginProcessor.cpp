@@ -6,7 +6,9 @@
 #include "../presets/ProcessorPresetManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -16,6 +18,35 @@ namespace
     constexpr float lowCutActiveAboveHz = 21.0f;
 
     float decibelsToGain (float dB) noexcept { return juce::Decibels::decibelsToGain (dB); }
+
+    // A parameter's entry in the state tree, as the framework's parameter state names it.
+    const juce::Identifier paramType ("PARAM"), paramIdKey ("id"), paramValueKey ("value");
+
+    /** Whether a stored value is a finite number as a parameter holds it (a float): a number, or
+        text that is one in full (preset files hold their values as text). */
+    bool isFiniteNumber (const juce::var& value)
+    {
+        const auto isFiniteFloat = [] (double number)
+        {
+            return std::isfinite (number) && std::abs (number) <= static_cast<double> (std::numeric_limits<float>::max());
+        };
+
+        if (value.isInt() || value.isInt64() || value.isBool() || value.isDouble())
+            return isFiniteFloat (static_cast<double> (value));
+
+        if (! value.isString())
+            return false;
+
+        const auto text = value.toString().trim().toStdString();
+        const char* first = text.c_str();
+        const char* last = first + text.size();
+        if (first != last && *first == '+')
+            ++first;
+
+        double number = 0.0;
+        const auto [end, error] = std::from_chars (first, last, number);
+        return error == std::errc() && end == last && isFiniteFloat (number);
+    }
 }
 
 GuipluginAudioProcessor::GuipluginAudioProcessor()
@@ -83,21 +114,27 @@ void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
+    if (sizeInBytes > 0)
+        applyStateBlock (data, static_cast<size_t> (sizeInBytes));
+}
 
-    if (! isStateBlockSafeToRead (data, static_cast<size_t> (sizeInBytes)))
-        return;
+bool GuipluginAudioProcessor::applyStateBlock (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || ! isStateBlockSafeToRead (data, numBytes))
+        return false;
 
-    juce::MemoryInputStream stream (data, static_cast<size_t> (sizeInBytes), false);
-    auto tree = juce::ValueTree::readFromStream (stream);
+    juce::MemoryInputStream stream (data, numBytes, false);
+    return applyStateTree (juce::ValueTree::readFromStream (stream));
+}
 
-    if (! tree.isValid())
-        return;
+bool GuipluginAudioProcessor::applyStateTree (const juce::ValueTree& source)
+{
+    if (! source.isValid() || ! source.hasType (apvts->state.getType()))
+        return false;
 
-    // A parameter that the block does not mention keeps its current value (the framework would
-    // otherwise reset it to its default when it adds the missing entry). A stored value that is no
-    // finite number cannot be meant: the parameter takes its default instead.
+    // The new state is prepared on a copy of our own, then swapped in whole.
+    auto tree = source.createCopy();
+
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -105,21 +142,28 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
             continue;
 
         const auto& id = ranged->getParameterID();
-        auto child = tree.getChildWithProperty ("id", id);
+        bool held = false;
 
-        if (! child.isValid())
+        for (auto child : tree)
         {
-            tree.appendChild (juce::ValueTree ("PARAM", { { "id", id },
-                                                          { "value", ranged->convertFrom0to1 (ranged->getValue()) } }),
+            if (! child.hasType (paramType) || child[paramIdKey].toString() != id)
+                continue;
+
+            held = true;
+            if (! isFiniteNumber (child[paramValueKey]))
+                child.setProperty (paramValueKey, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+        }
+
+        // The framework would give a parameter missing from the tree its default: it keeps its
+        // current value instead.
+        if (! held)
+            tree.appendChild (juce::ValueTree (paramType, { { paramIdKey, id },
+                                                            { paramValueKey, ranged->convertFrom0to1 (ranged->getValue()) } }),
                               nullptr);
-        }
-        else if (child.hasProperty ("value") && ! std::isfinite (static_cast<double> (child["value"])))
-        {
-            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
-        }
     }
 
-    apvts->state = tree;
+    apvts->replaceState (tree);
+    return true;
 }
 
 //==============================================================================

@@ -55,8 +55,27 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    /** The state block: the parameter tree in the framework's binary form. Taken under the
+        framework's state lock, so a restore on another thread is never seen half done. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Restores a state block (applyStateBlock). */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Reads a state block and applies its tree (applyStateTree). Damaged or hostile blocks, and
+        trees of another kind, change nothing and give false. */
+    bool applyStateBlock (const void* data, size_t numBytes);
+
+    /** The one path by which a whole tree reaches the parameters: a host's saved state, the
+        editor's snapshots and every preset load. Only a tree of our own type ("Lumidor") is
+        applied; anything else changes nothing and gives false. The tree's properties (the current
+        preset's name and modified flag among them) replace the current ones; a parameter that the
+        tree does not hold keeps its current value; one whose value is no finite number (or that
+        has none) takes its default. Afterwards the parameter tree holds every parameter. The new
+        state is swapped in whole under the framework's state lock (a save on another thread sees
+        the old or the new state, never a mixture), so listeners of the state tree are told of a
+        redirection rather than of each change: attach them to apvts->state itself. Not for the
+        render thread. */
+    bool applyStateTree (const juce::ValueTree& tree);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
     Each input starts from the same parameters (the state captured at start-up), is handed to the
     entry point under test, and is then followed by a few blocks of audio, one of them longer than
-    the prepared size; the output must stay finite. A state written afterwards must restore. */
+    the prepared size; the output must stay finite. Whatever the input, the state tree must still
+    be ours and hold all thirteen parameters with finite values, and a state written afterwards
+    must restore. */
 class FuzzHarness
 {
 public:
@@ -37,6 +39,7 @@ public:
     {
         processor->setStateInformation (baseline.getData(), static_cast<int> (baseline.getSize()));
         feed (*processor);
+        checkEveryParameterIsThere();
 
         juce::MidiBuffer midi;
         for (int n : { blockSize, 1, 0, 3 * blockSize + 7 })
@@ -57,6 +60,30 @@ public:
         juce::MemoryBlock written;
         processor->getStateInformation (written);
         processor->setStateInformation (written.getData(), static_cast<int> (written.getSize()));
+        checkEveryParameterIsThere();
+    }
+
+    /** The state tree is of our type and holds each of the thirteen parameters with a finite value,
+        and each parameter's value is finite. */
+    void checkEveryParameterIsThere() const
+    {
+        const auto state = processor->apvts->copyState();
+        if (! state.hasType ("Lumidor"))
+            fail ("the state tree is no longer ours");
+
+        for (const auto& spec : LumidorParameters::specs)
+        {
+            bool held = false;
+            for (const auto& child : state)
+                if (child.hasType ("PARAM") && child["id"].toString() == spec.id)
+                    held = std::isfinite (static_cast<double> (child["value"]));
+
+            if (! held)
+                fail ("a parameter is missing from the state tree, or has no finite value");
+
+            if (! std::isfinite (processor->apvts->getRawParameterValue (spec.id)->load()))
+                fail ("a parameter's value is not finite");
+        }
     }
 
     /** Writes seed files into a folder: name and bytes. */

@@ -104,19 +104,16 @@ bool ProcessorPresetManager::loadPresetData (const void* data, size_t numBytes)
     if (data == nullptr || numBytes == 0 || numBytes > static_cast<size_t> (PresetFiles::maxFileBytes))
         return false;
 
+    // XML goes to the processor like any other tree: one of another kind changes nothing, and
+    // parameters the file does not hold keep their values.
     const auto tree = PresetXml::parseTree (PresetFiles::decodeText (data, numBytes));
 
     if (tree.isValid())
     {
-        valueTreeState.state.copyPropertiesAndChildrenFrom (tree, nullptr);
-        return true;
+        return processor.applyStateTree (tree);
     }
 
-    if (! isStateBlockOfOurs (data, numBytes))
-        return false;
-
-    processor.setStateInformation (data, static_cast<int> (numBytes));
-    return true;
+    return isStateBlockOfOurs (data, numBytes) && processor.applyStateBlock (data, numBytes);
 }
 
 juce::File ProcessorPresetManager::getRememberedPresetFile() const

@@ -41,8 +41,8 @@ public:
     LoadResult loadPresetFile (const juce::File& file);
 
     /** Loads preset file content from memory: XML text of a tree, or else a state block of the
-        processor. Anything else (or more than PresetFiles::maxFileBytes) changes nothing and
-        returns false. */
+        processor; either is applied by the processor's applyStateTree. Anything else (a tree of
+        another kind, or more than PresetFiles::maxFileBytes) changes nothing and returns false. */
     bool loadPresetData (const void* data, size_t numBytes);
 
     /** The preset file last loaded, tried or saved, as long as the tree still carries the preset

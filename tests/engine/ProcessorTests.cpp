@@ -2,6 +2,7 @@
 
 #include "ProcessorTestUtils.h"
 
+#include <limits>
 #include <random>
 
 namespace
@@ -184,6 +185,72 @@ TEST (ProcessorState, MissingParameterKeepsItsValueAndOthersAreSet)
 
     EXPECT_FLOAT_EQ (target.get ("knob6"), 20.0f);
     EXPECT_FLOAT_EQ (target.get ("knob7"), 80.0f);
+}
+
+TEST (ProcessorState, AppliedTreeGivesEveryParameterAFiniteValue)
+{
+    const struct { const char* what; juce::var value; bool hasValue; float expected; } rows[] = {
+        { "number",                  12.5,                                      true,  12.5f },
+        { "text of a number",        "12.5",                                    true,  12.5f },
+        { "text with spaces, sign",  " +12.5 ",                                 true,  12.5f },
+        { "not a number",            std::nan (""),                             true,  0.0f },
+        { "infinite",                -std::numeric_limits<double>::infinity(),  true,  0.0f },
+        { "text",                    "twelve",                                  true,  0.0f },
+        { "text after a number",     "12.5dB",                                  true,  0.0f },
+        { "empty text",              "",                                        true,  0.0f },
+        { "text too large",          "1e999",                                   true,  0.0f },
+        { "beyond a float",          1.0e300,                                   true,  0.0f },
+        { "text nan",                "nan",                                     true,  0.0f },
+        { "no value at all",         juce::var(),                               false, 0.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ProcessorHarness h;
+        h.set ("knob6", 7.0f);
+        h.set ("knob7", 30.0f);
+
+        juce::ValueTree tree ("Lumidor", { { "Current_Selected_Preset", "Applied" } });
+        juce::ValueTree param ("PARAM", { { "id", "knob6" } });
+        if (row.hasValue)
+            param.setProperty ("value", row.value, nullptr);
+        tree.appendChild (param, nullptr);
+
+        ASSERT_TRUE (h.processor->applyStateTree (tree));
+
+        EXPECT_FLOAT_EQ (h.get ("knob6"), row.expected);
+        EXPECT_FLOAT_EQ (h.get ("knob7"), 30.0f) << "a parameter the tree lacks keeps its value";
+        EXPECT_EQ (h.processor->apvts->state["Current_Selected_Preset"].toString(), "Applied");
+        EXPECT_FALSE (h.processor->apvts->state.hasProperty ("Preset_Has_Been_Modified")) << "properties come with the tree";
+
+        const auto saved = juce::ValueTree::readFromData (h.state().getData(), h.state().getSize());
+        for (const auto& e : expectedParameters)
+        {
+            const auto child = saved.getChildWithProperty ("id", e.id);
+            ASSERT_TRUE (child.isValid()) << e.id;
+            EXPECT_TRUE (std::isfinite (static_cast<double> (child["value"]))) << e.id;
+        }
+    }
+}
+
+TEST (ProcessorState, TreesOfAnotherKindChangeNothing)
+{
+    ProcessorHarness h;
+    h.set ("knob6", 7.0f);
+    const auto before = h.state();
+
+    juce::ValueTree other ("Song", { { "tempo", 120 } });
+    other.appendChild (juce::ValueTree ("PARAM", { { "id", "knob6" }, { "value", 20.0f } }), nullptr);
+    juce::MemoryOutputStream otherBlock;
+    other.writeToStream (otherBlock);
+
+    EXPECT_FALSE (h.processor->applyStateTree (other));
+    EXPECT_FALSE (h.processor->applyStateTree ({}));
+    h.processor->setStateInformation (otherBlock.getData(), static_cast<int> (otherBlock.getDataSize()));
+
+    EXPECT_EQ (h.state(), before);
+    EXPECT_FLOAT_EQ (h.get ("knob6"), 7.0f);
 }
 
 namespace

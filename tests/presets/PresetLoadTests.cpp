@@ -82,21 +82,56 @@ TEST_F (PresetLoading, ABinaryStateBlockSavedAsPresetRestoresThatState)
     EXPECT_TRUE (static_cast<bool> (state()[store().presetModifiedId]));
 }
 
-TEST_F (PresetLoading, XmlOfAnotherKindReplacesPropertiesAndChildren)
+TEST_F (PresetLoading, XmlOfAnotherKindChangesNothing)
 {
     setParameter ("knob6", 6.0f);
+    const auto before = stateXml();
     const auto file = folder().getChildFile ("Song.rcp");
     writeBytes (file, "<?xml version=\"1.0\"?>\n<Song tempo=\"120\">\n  <Track name=\"Drums\">some text</Track>\n</Song>\n");
 
     store().loadPreset (file);
 
-    EXPECT_TRUE (state().hasType ("Lumidor"));
-    ASSERT_EQ (state().getNumProperties(), 1);
-    EXPECT_EQ (state()["tempo"].toString(), "120");
-    ASSERT_EQ (state().getNumChildren(), 1);
-    EXPECT_TRUE (state().getChild (0).hasType ("Track"));
-    EXPECT_EQ (state().getChild (0)["name"].toString(), "Drums");
+    EXPECT_EQ (stateXml(), before);
     EXPECT_FLOAT_EQ (parameterValue ("knob6"), 6.0f);
+    EXPECT_EQ (currentName(), "Default");
+}
+
+TEST_F (PresetLoading, ParametersTheFileLacksKeepTheirValuesAndTheStateStaysWhole)
+{
+    // A preset holding only two parameters, then a change, then the host saves its session.
+    setParameter ("knob9", -3.0f);
+    setParameter ("knob7", 25.0f);
+    const auto file = folder().getChildFile ("Partial.rcp");
+    writeBytes (file, presetWithRoot (" Current_Selected_Preset=\"Partial\"", "12.5"));
+
+    store().loadPreset (file);
+    setParameter ("knob9", -6.0f);
+
+    EXPECT_FLOAT_EQ (parameterValue ("knob6"), 12.5f);
+    EXPECT_FLOAT_EQ (parameterValue ("knob2"), 2.5f);
+    EXPECT_FLOAT_EQ (parameterValue ("knob7"), 25.0f);
+    EXPECT_EQ (currentName(), "Partial");
+
+    juce::MemoryBlock session;
+    processor->getStateInformation (session);
+    const auto saved = juce::ValueTree::readFromData (session.getData(), session.getSize());
+    int params = 0;
+    for (const auto& spec : LumidorParameters::specs)
+        params += saved.getChildWithProperty ("id", spec.id).isValid() ? 1 : 0;
+    EXPECT_EQ (params, 13);
+
+    const auto restored = std::make_unique<GuipluginAudioProcessor>();
+    restored->setStateInformation (session.getData(), static_cast<int> (session.getSize()));
+    EXPECT_FLOAT_EQ (restored->apvts->getRawParameterValue ("knob9")->load(), -6.0f);
+    EXPECT_FLOAT_EQ (restored->apvts->getRawParameterValue ("knob7")->load(), 25.0f);
+    EXPECT_FLOAT_EQ (restored->apvts->getRawParameterValue ("knob6")->load(), 12.5f);
+
+    // A preset saved now holds every parameter too.
+    const auto again = folder().getChildFile ("Again.rcp");
+    store().savePresetInternal (again);
+    const auto text = bytesOf (again);
+    for (const auto& spec : LumidorParameters::specs)
+        EXPECT_NE (text.find (std::string ("id=\"") + spec.id + "\""), std::string::npos) << spec.id;
 }
 
 TEST_F (PresetLoading, AMissingFileOpensTheChooserOnThePresetsFolder)

@@ -2,6 +2,7 @@
 
 #include "StressTestUtils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -131,4 +132,45 @@ TEST (ProcessorStress, ParametersStatesAndOversamplingChangeWhileRendering)
     const auto bypassed = h.run (4096, 256, sine);
     for (int i = 256; i < 4096; ++i)
         ASSERT_FLOAT_EQ (bypassed.getSample (1, i), sine (1, i - 4)) << "sample " << i;
+}
+
+TEST (ProcessorStress, ASaveOnAnotherThreadSeesAWholeStateWhileStatesAreRestored)
+{
+    // The editor's A/B and undo restore whole states on the message thread while the host may
+    // save the session on a thread of its own: every save must be one of the states, never a mix.
+    ProcessorHarness h;
+    auto& processor = *h.processor;
+    auto states = makeStates (h);
+    for (auto& state : states) // as each state reads back once restored
+    {
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        state = h.state();
+    }
+
+    constexpr int restores = 3000;
+    std::atomic<bool> restoring { true };
+    std::atomic<int> saves { 0 }, mixed { 0 };
+
+    std::thread host ([&]
+    {
+        while (restoring)
+        {
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            if (std::find (states.begin(), states.end(), saved) == states.end())
+                ++mixed;
+            ++saves;
+        }
+    });
+
+    for (int i = 0; i < restores; ++i)
+    {
+        const auto& state = states[static_cast<size_t> (i) % states.size()];
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+    restoring = false;
+    host.join();
+
+    EXPECT_EQ (mixed.load(), 0) << "of " << saves.load() << " saves";
+    EXPECT_GT (saves.load(), 100) << "the saves ran alongside the restores";
 }
