@@ -38,6 +38,7 @@ void FilmStripComponent::paint (juce::Graphics& g)
         return;
 
     const auto frame = (int) frameForValue (valueSource->load(), numFrames);
+    shownFrame = frame;
 
     g.setOpacity (opacity);
     g.drawImage (stripImage, 0, 0, getWidth(), getHeight(),
@@ -46,5 +47,10 @@ void FilmStripComponent::paint (juce::Graphics& g)
 
 void FilmStripComponent::timerCallback()
 {
-    repaint();
+    // Steady readings cost nothing: only a new frame is drawn.
+    if (stripImage.isNull() || numFrames == 0 || valueSource == nullptr)
+        return;
+
+    if ((int) frameForValue (valueSource->load(), numFrames) != shownFrame)
+        repaint();
 }

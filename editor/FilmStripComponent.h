@@ -5,7 +5,8 @@
 #include <atomic>
 
 /** Shows one frame of a vertical film strip, chosen by a value 0 to 1 that it reads through a
-    pointer (one of the processor's atomics), and repaints itself every 33 ms. */
+    pointer (one of the processor's atomics). Every 33 ms it looks at the value and repaints when
+    the value selects another frame than the one on screen. */
 class FilmStripComponent : public juce::Component,
                            public juce::Timer
 {
@@ -28,6 +29,7 @@ private:
     juce::Image stripImage;
     size_t numFrames = 0;
     float opacity;
+    int shownFrame = -1; // the frame last painted; -1 before the first paint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmStripComponent)
 };

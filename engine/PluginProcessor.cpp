@@ -3,6 +3,7 @@
 #include "OversamplingDesign.h"
 #include "Parameters.h"
 #include "StateBlockCheck.h"
+#include "../editor/PluginEditor.h"
 #include "../presets/ProcessorPresetManager.h"
 
 #include <algorithm>
@@ -499,7 +500,7 @@ void GuipluginAudioProcessor::publishPeaks() noexcept
 
 juce::AudioProcessorEditor* GuipluginAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new GuipluginAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 # Sources of presets/ compiled into the shared code.
 target_sources(LumidorV3 PRIVATE
+    ${PROJECT_SOURCE_DIR}/presets/UserFolders.cpp
     ${PROJECT_SOURCE_DIR}/presets/PresetLocations.cpp
     ${PROJECT_SOURCE_DIR}/presets/PresetFiles.cpp
     ${PROJECT_SOURCE_DIR}/presets/SafeXml.cpp

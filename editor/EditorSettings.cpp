@@ -1,0 +1,251 @@
+#include "EditorSettings.h"
+
+#include "presets/PresetFiles.h"
+#include "presets/SafeXml.h"
+#include "presets/UserFolders.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr const char* settingsFileName = "LumidorV3.settings";
+    constexpr const char* settingsFolderName = "LumidorV3";
+
+   #if JUCE_MAC
+    juce::File machineWideFile()
+    {
+        return juce::File ("/Library/Application Support").getChildFile (settingsFileName);
+    }
+
+    juce::File usersOwnFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                   .getChildFile ("Library/Application Support").getChildFile (settingsFileName);
+    }
+
+    bool canWrite (const juce::File& f)
+    {
+        return f.existsAsFile() ? f.hasWriteAccess() : f.getParentDirectory().hasWriteAccess();
+    }
+   #endif
+
+    juce::File defaultFile()
+    {
+       #if JUCE_MAC
+        return canWrite (machineWideFile()) ? machineWideFile() : usersOwnFile();
+       #elif JUCE_WINDOWS
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                   .getChildFile (settingsFolderName).getChildFile (settingsFileName);
+       #else
+        return UserFolders::getXdgBaseFolder ("XDG_CONFIG_HOME", ".config")
+                   .getChildFile (settingsFolderName).getChildFile (settingsFileName);
+       #endif
+    }
+
+    juce::File defaultFallback()
+    {
+       #if JUCE_MAC
+        return defaultFile() == machineWideFile() ? juce::File() : machineWideFile();
+       #else
+        return {};
+       #endif
+    }
+
+    bool isPlainDecimalNumber (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        int mantissaDigits = 0;
+        while (p.isDigit()) { ++p; ++mantissaDigits; }
+
+        if (*p == '.')
+        {
+            ++p;
+            while (p.isDigit()) { ++p; ++mantissaDigits; }
+        }
+
+        if (mantissaDigits == 0)
+            return false;
+
+        if (*p == 'e' || *p == 'E')
+        {
+            ++p;
+            if (*p == '+' || *p == '-')
+                ++p;
+
+            int exponentDigits = 0;
+            while (p.isDigit()) { ++p; ++exponentDigits; }
+
+            if (exponentDigits == 0)
+                return false;
+        }
+
+        return p.isEmpty();
+    }
+
+    std::optional<bool> parseSwitch (const juce::String& text)
+    {
+        const auto t = text.trim();
+        if (t == "1" || t.equalsIgnoreCase ("true"))
+            return true;
+        if (t == "0" || t.equalsIgnoreCase ("false"))
+            return false;
+        return std::nullopt;
+    }
+}
+
+EditorSettings::EditorSettings()
+    : EditorSettings (defaultFile(), defaultFallback())
+{
+}
+
+EditorSettings::EditorSettings (const juce::File& settingsFile, const juce::File& fallback)
+    : file (settingsFile)
+{
+    read (file, false);
+
+    if (fallback != juce::File() && fallback != file)
+        read (fallback, true);
+}
+
+EditorSettings::~EditorSettings()
+{
+    stopTimer();
+    save();
+}
+
+void EditorSettings::read (const juce::File& source, bool onlyMissingKeys)
+{
+    juce::MemoryBlock bytes;
+    if (! PresetFiles::readWholeFile (source, maxFileBytes, bytes))
+        return;
+
+    const auto xml = SafeXml::parse (bytes.getData(), bytes.getSize());
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return;
+
+    for (auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto key = entry->getStringAttribute ("name");
+        if (key.isEmpty() || ! entry->hasAttribute ("val"))
+            continue;
+
+        if (onlyMissingKeys && values.containsKey (key))
+            continue;
+
+        const auto value = entry->getStringAttribute ("val");
+
+        // A value that makes no sense is left out here, so it reads as missing and is never
+        // written back.
+        if (key == sizeRatioKey && ! parseSizeRatio (value).has_value())
+            continue;
+        if (key == tooltipsEnabledKey && ! parseSwitch (value).has_value())
+            continue;
+
+        values.set (key, value);
+    }
+}
+
+std::optional<double> EditorSettings::parseSizeRatio (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (! isPlainDecimalNumber (trimmed))
+        return std::nullopt;
+
+    // The framework's conversion does not depend on the host's locale.
+    const auto ratio = trimmed.getDoubleValue();
+    if (! std::isfinite (ratio) || ratio <= 0.0 || ratio > largestPlausibleRatio)
+        return std::nullopt;
+
+    return ratio;
+}
+
+juce::String EditorSettings::formatSizeRatio (double ratio)
+{
+    return juce::var (ratio).toString();
+}
+
+int EditorSettings::widthForRatio (double ratio, int designWidth)
+{
+    return juce::roundToInt (ratio * designWidth);
+}
+
+bool EditorSettings::hasSizeRatio() const
+{
+    return values.containsKey (sizeRatioKey);
+}
+
+double EditorSettings::getSizeRatio() const
+{
+    const auto stored = parseSizeRatio (values[sizeRatioKey]);
+    return stored.has_value() ? juce::jlimit (minSizeRatio, maxSizeRatio, *stored) : defaultSizeRatio;
+}
+
+void EditorSettings::setSizeRatio (double ratio)
+{
+    if (! std::isfinite (ratio))
+        return;
+
+    // Each change restarts the wait.
+    if (setValue (sizeRatioKey, formatSizeRatio (juce::jlimit (minSizeRatio, maxSizeRatio, ratio))))
+        startTimer (saveDelayMs);
+}
+
+bool EditorSettings::getTooltipsEnabled() const
+{
+    return parseSwitch (values[tooltipsEnabledKey]).value_or (true);
+}
+
+void EditorSettings::setTooltipsEnabled (bool enabled)
+{
+    setValue (tooltipsEnabledKey, enabled ? "1" : "0");
+    save();
+}
+
+bool EditorSettings::setValue (const juce::String& key, const juce::String& value)
+{
+    if (values.containsKey (key) && values[key] == value)
+        return false;
+
+    values.set (key, value);
+    needsWriting = true;
+    return true;
+}
+
+bool EditorSettings::save()
+{
+    if (! needsWriting)
+        return true;
+
+    stopTimer();
+
+    juce::XmlElement doc ("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* entry = doc.createNewChildElement ("VALUE");
+        entry->setAttribute ("name", values.getAllKeys()[i]);
+        entry->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    juce::MemoryOutputStream text;
+    doc.writeTo (text);
+
+    // A failed write is not reported to the user; the change stays pending for the next try.
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    if (! PresetFiles::replaceFileContent (file, text.getMemoryBlock()))
+        return false;
+
+    needsWriting = false;
+    return true;
+}
+
+void EditorSettings::timerCallback()
+{
+    stopTimer();
+    save();
+}

@@ -1,0 +1,617 @@
+#include "PluginEditor.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+namespace
+{
+    namespace ID = LumidorParameters::ID;
+
+    juce::Image embeddedImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+
+    int trunc (float v) { return (int) v; }
+
+    constexpr int numNeedleFrames = 96;
+    const juce::Colour activeSlotColour (0xff4a4a4a), inactiveSlotColour (0xff2a2a2a);
+}
+
+//==============================================================================
+GuipluginAudioProcessorEditor::TooltipMouseListener::TooltipMouseListener (GuipluginAudioProcessorEditor& owner,
+                                                                           juce::Component& described,
+                                                                           const juce::String& text)
+    : editor (owner), description (text), control (&described)
+{
+    described.addMouseListener (this, false);
+}
+
+GuipluginAudioProcessorEditor::TooltipMouseListener::~TooltipMouseListener()
+{
+    if (control != nullptr)
+        control->removeMouseListener (this);
+}
+
+void GuipluginAudioProcessorEditor::TooltipMouseListener::mouseEnter (const juce::MouseEvent&)
+{
+    editor.updateTooltip (description);
+}
+
+void GuipluginAudioProcessorEditor::TooltipMouseListener::mouseExit (const juce::MouseEvent&)
+{
+    editor.updateTooltip ({});
+}
+
+//==============================================================================
+GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      background (embeddedImage (BinaryData::backgroundImage, BinaryData::backgroundImageSize)),
+      processorRef (p),
+      bypassOverlayShown (p.bypassed.load())
+{
+    setOpaque (true);
+
+    // 1. Knobs, in their z-order.
+    const struct { std::unique_ptr<juce::Slider>& knob; const char* name; juce::LookAndFeel& lookAndFeel; const char* suffix; } knobSetUp[] {
+        { sidechainGainKnob, "Knob2",  smallKnobLookAndFeel,  "" },
+        { thresholdKnob,     "Knob6",  largeKnobLookAndFeel,  "" },
+        { lowCutKnob,        "Knob5",  mediumKnobLookAndFeel, " Hz" },
+        { sidechainFreqKnob, "Knob3",  smallKnobLookAndFeel,  " Hz" },
+        { sidechainQKnob,    "Knob4",  smallKnobLookAndFeel,  "" },
+        { mixKnob,           "Knob7",  smallKnobLookAndFeel,  " %" },
+        { inputGainKnob,     "Knob9",  smallKnobLookAndFeel,  " dB" },
+        { outputGainKnob,    "Knob10", smallKnobLookAndFeel,  " dB" },
+    };
+
+    for (const auto& k : knobSetUp)
+    {
+        k.knob = std::make_unique<juce::Slider> (k.name);
+        addAndMakeVisible (*k.knob);
+        setUpKnob (*k.knob, k.lookAndFeel, k.suffix);
+    }
+
+    // 2. Needle and meters.
+    gainReductionMeter.setStrip (embeddedImage (BinaryData::gainReductionNeedleStrip, BinaryData::gainReductionNeedleStripSize),
+                                 numNeedleFrames);
+    addAndMakeVisible (gainReductionMeter);
+    addAndMakeVisible (inputMeter);
+    addAndMakeVisible (outputMeter);
+
+    // 3. Preset browser: presetSelectorWrapper is built here on the processor's preset store,
+    //    added, and its selector's overlay parent set to this editor.
+    // 4. Heart: its onClick toggles the current preset's favourite; the browser's onPresetChanged
+    //    updates it.
+
+    // 5. Preset-bar buttons (their actions join with the preset bar).
+    for (auto* b : { &previousPresetButton, &nextPresetButton, &savePresetButton, &deletePresetButton })
+    {
+        b->setLookAndFeel (&presetNavLookAndFeel);
+        addAndMakeVisible (*b);
+    }
+
+    // 6. Compare buttons.
+    stateAButton.setLookAndFeel (&compareLookAndFeel);
+    stateBButton.setLookAndFeel (&compareLookAndFeel);
+    stateAButton.setColour (juce::TextButton::buttonColourId, activeSlotColour);
+    stateBButton.setColour (juce::TextButton::buttonColourId, inactiveSlotColour);
+    addAndMakeVisible (stateAButton);
+    addAndMakeVisible (stateBButton);
+    stateAButton.onClick = [this] { switchToStateA(); };
+    stateBButton.onClick = [this] { switchToStateB(); };
+
+    // 7. Undo and redo.
+    undoButton.onClick = [this] { undo(); };
+    undoButton.setEnabled (false);
+    addAndMakeVisible (undoButton);
+    redoButton.onClick = [this] { redo(); };
+    redoButton.setEnabled (false);
+    addAndMakeVisible (redoButton);
+
+    // 8. The user's gestures on knobs, switches and the oversampling box record undo steps.
+    for (auto* parameter : gestureParameters())
+        parameter->addListener (this);
+
+    // 9. The state at open: what the first recorded step returns to.
+    processorRef.getStateInformation (lastState);
+
+    // 10. Logo.
+    logoButton.onClick = [this] { showAboutDialog(); };
+    addAndMakeVisible (logoButton);
+
+    // 11. Switches.
+    const struct { Retrotogglebutton& toggle; const char* data; int size; } switches[] {
+        { sidechainToggle, BinaryData::sidechainSwitchImage, BinaryData::sidechainSwitchImageSize },
+        { autoGainToggle,  BinaryData::autoGainSwitchImage,  BinaryData::autoGainSwitchImageSize },
+        { compLimitToggle, BinaryData::compLimitSwitchImage, BinaryData::compLimitSwitchImageSize },
+    };
+
+    for (const auto& s : switches)
+    {
+        s.toggle.stateImage = embeddedImage (s.data, s.size);
+        addAndMakeVisible (s.toggle);
+    }
+
+    // 12. Oversampling box.
+    oversamplingBox.addItemList (processorRef.oversamplingChoices, 1);
+    addAndMakeVisible (oversamplingBox);
+    oversamplingBox.setLookAndFeel (&oversamplingLookAndFeel);
+
+    // 13. Bypass.
+    bypassButton.setButtonText ("BYPASS");
+    bypassButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    bypassButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    bypassButton.setLookAndFeel (&bypassLookAndFeel);
+    bypassButton.onClick = [this] { toggleBypass(); };
+    addAndMakeVisible (bypassButton);
+
+    // 14. Attachments: each brings its control to the parameter's value at once, without a
+    //     gesture, so opening the window records nothing.
+    auto& state = *processorRef.apvts;
+    const char* knobParameters[] { ID::sidechainGain, ID::sidechainFreq, ID::sidechainQ, ID::lowCutFreq,
+                                   ID::threshold, ID::wetDry, ID::inputGain, ID::outputGain };
+    const auto allKnobs = knobs();
+
+    for (size_t i = 0; i < allKnobs.size(); ++i)
+        sliderAttachments[i] = std::make_unique<SliderAttachment> (state, knobParameters[i], *allKnobs[i]);
+
+    buttonAttachments[0] = std::make_unique<ButtonAttachment> (state, ID::sidechain, sidechainToggle);
+    buttonAttachments[1] = std::make_unique<ButtonAttachment> (state, ID::autoGain, autoGainToggle);
+    buttonAttachments[2] = std::make_unique<ButtonAttachment> (state, ID::compLimit, compLimitToggle);
+    oversamplingAttachment = std::make_unique<ComboBoxAttachment> (state, ID::oversampling, oversamplingBox);
+
+    // 15. Value bubbles.
+    const struct { juce::Slider& knob; const char* suffix; int decimals; double multiplier; } bubbles[] {
+        { *thresholdKnob,     "%",   1, 10.0 / 3.0 }, // the 0 to 30 range shows as 0 to 100
+        { *inputGainKnob,     " dB", 1, 1.0 },
+        { *outputGainKnob,    " dB", 1, 1.0 },
+        { *sidechainGainKnob, "",    2, 1.0 },
+        { *sidechainFreqKnob, " Hz", 0, 1.0 },
+        { *sidechainQKnob,    "",    2, 1.0 },
+        { *lowCutKnob,        " Hz", 1, 1.0 },
+    };
+
+    for (size_t i = 0; i < valuePopups.size(); ++i)
+        valuePopups[i] = std::make_unique<SliderPopupAttachment> (bubbles[i].knob, *this, bubbles[i].suffix,
+                                                                  bubbles[i].decimals, bubbles[i].multiplier);
+
+    // 16.-20. Size: the fixed aspect within half to one and a half times the design, at the
+    //         stored ratio (brought into those limits; a ratio that makes no sense gives 1.0).
+    auto* sizeConstrainer = getConstrainer();
+    sizeConstrainer->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    sizeConstrainer->setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+
+    const auto ratio = editorProperties.getSizeRatio();
+    setResizable (true, true);
+
+    const int width = EditorSettings::widthForRatio (ratio, designWidth);
+    setSize (width, juce::roundToInt ((double) width * designHeight / designWidth));
+
+    // 21. Status line: takes no mouse input, so a press on it reaches the editor.
+    statusLabel.setFont (juce::Font (12.0f, juce::Font::plain));
+    statusLabel.setColour (juce::Label::textColourId, juce::Colour (0xb2ffffff));
+    statusLabel.setJustificationType (juce::Justification::centredLeft);
+    statusLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (statusLabel);
+
+    // 22. Status-line switch.
+    infoButton.setButtonText ({});
+    infoButton.setClickingTogglesState (true);
+    infoButton.setToggleState (true, juce::dontSendNotification);
+    infoButton.setLookAndFeel (&infoLookAndFeel);
+    infoButton.onClick = [this] { infoSwitchClicked(); };
+    addAndMakeVisible (infoButton);
+
+    // 23. Descriptions.
+    addDescriptions();
+
+    // 24.-25. The switch as last stored, and the idle status text.
+    tooltipsEnabled = editorProperties.getTooltipsEnabled();
+    infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
+    updateTooltip ({});
+}
+
+GuipluginAudioProcessorEditor::~GuipluginAudioProcessorEditor()
+{
+    for (auto* parameter : gestureParameters())
+        parameter->removeListener (this);
+
+    // Every look-and-feel is detached before any member goes.
+    for (auto* knob : knobs())
+        knob->setLookAndFeel (nullptr);
+
+    oversamplingBox.setLookAndFeel (nullptr);
+
+    for (auto* b : { &previousPresetButton, &nextPresetButton, &savePresetButton, &deletePresetButton,
+                     &stateAButton, &stateBButton, &bypassButton, &infoButton })
+        b->setLookAndFeel (nullptr);
+}
+
+void GuipluginAudioProcessorEditor::setUpKnob (juce::Slider& knob, juce::LookAndFeel& knobLookAndFeel, const juce::String& suffix)
+{
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.setLookAndFeel (&knobLookAndFeel);
+
+    if (suffix.isNotEmpty())
+        knob.setTextValueSuffix (suffix);
+}
+
+std::array<juce::Slider*, 8> GuipluginAudioProcessorEditor::knobs() const
+{
+    return { sidechainGainKnob.get(), sidechainFreqKnob.get(), sidechainQKnob.get(), lowCutKnob.get(),
+             thresholdKnob.get(), mixKnob.get(), inputGainKnob.get(), outputGainKnob.get() };
+}
+
+void GuipluginAudioProcessorEditor::addDescriptions()
+{
+    const std::pair<juce::Component*, const char*> described[] {
+        { sidechainGainKnob.get(), "SIDECHAIN GAIN: Sidechain signal level" },
+        { sidechainFreqKnob.get(), "SIDECHAIN FREQ: Sidechain filter frequency" },
+        { sidechainQKnob.get(),    "SIDECHAIN Q: Sidechain filter resonance" },
+        { lowCutKnob.get(),        "LOW CUT: High-pass filter frequency" },
+        { thresholdKnob.get(),     "THRESHOLD: Compression threshold" },
+        { mixKnob.get(),           "MIX: Wet/dry parallel compression blend" },
+        { inputGainKnob.get(),     "INPUT: Input gain" },
+        { outputGainKnob.get(),    "OUTPUT: Output gain" },
+        { &sidechainToggle,        "SIDECHAIN: Toggle sidechain filter" },
+        { &autoGainToggle,         "AUTO GAIN: Automatic gain compensation" },
+        { &compLimitToggle,        "COMP/LIMIT: Compressor/limiter mode switch" },
+        { &bypassButton,           "BYPASS: Toggle plugin bypass on/off" },
+        { &oversamplingBox,        "OVX: Oversampling multiplier (1x / 2x / 4x / 8x)" },
+        { &undoButton,             "UNDO: Revert last parameter change" },
+        { &redoButton,             "REDO: Restore last undone change" },
+        // The heart joins here: "FAVORITE: Toggle favorite for current preset".
+        { &previousPresetButton,   "PREV: Load previous preset" },
+        { &nextPresetButton,       "NEXT: Load next preset" },
+        { &savePresetButton,       "SAVE: Save current settings as preset" },
+        { &deletePresetButton,     "DELETE: Delete current preset" },
+        { &stateAButton,           "A/B COMPARE: Switch to state A" },
+        { &stateBButton,           "A/B COMPARE: Switch to state B" },
+        { &logoButton,             "Click for About and Plugin Info" },
+    };
+
+    for (const auto& [control, text] : described)
+        tooltipListeners.add (new TooltipMouseListener (*this, *control, text));
+}
+
+//==============================================================================
+void GuipluginAudioProcessorEditor::resized()
+{
+    const auto r = getScale();
+
+    if (getWidth() > 0)
+        editorProperties.setSizeRatio ((double) getWidth() / (double) designWidth);
+
+    const auto scale = juce::AffineTransform::scale (r);
+    const std::pair<juce::Component*, juce::Rectangle<int>> layout[] {
+        { &logoButton,           { 43, 32, 26, 22 } },
+        // The preset browser (73, 32, 140, 22) and the heart (217, 31, 24, 24) join here.
+        { &previousPresetButton, { 244, 32, 22, 22 } },
+        { &nextPresetButton,     { 268, 32, 22, 22 } },
+        { &savePresetButton,     { 292, 32, 22, 22 } },
+        { &deletePresetButton,   { 316, 32, 22, 22 } },
+        { &undoButton,           { 43, 4, 22, 22 } },
+        { &redoButton,           { 67, 4, 22, 22 } },
+        { &stateAButton,         { 97, 4, 22, 22 } },
+        { &stateBButton,         { 121, 4, 22, 22 } },
+        { &oversamplingBox,      { 223, 4, 50, 22 } },
+        { &sidechainToggle,      { 63, 583, 41, 64 } },
+        { &autoGainToggle,       { 182, 530, 55, 31 } },
+        { &compLimitToggle,      { 138, 289, 108, 46 } },
+        { &gainReductionMeter,   { 90, 117, 201, 79 } },
+        { &inputMeter,           { 50, 322, 16, 147 } },
+        { &outputMeter,          { 318, 322, 16, 147 } },
+        { sidechainGainKnob.get(), { 131, 608, 21, 22 } },
+        { thresholdKnob.get(),     { 110, 361, 110, 116 } },
+        { lowCutKnob.get(),        { 239, 341, 52, 53 } },
+        { sidechainFreqKnob.get(), { 226, 608, 21, 22 } },
+        { sidechainQKnob.get(),    { 290, 608, 21, 22 } },
+        { mixKnob.get(),           { 253, 432, 21, 22 } },
+        { inputGainKnob.get(),     { 85, 503, 21, 22 } },
+        { outputGainKnob.get(),    { 253, 501, 21, 22 } },
+        { &infoButton,           { 2, 662, 20, 20 } },
+        { &statusLabel,          { 24, 662, 220, 20 } },
+        { &bypassButton,         { 280, 662, 70, 20 } },
+    };
+
+    for (const auto& [child, bounds] : layout)
+    {
+        child->setBounds (bounds);
+        child->setTransform (scale);
+    }
+
+    statusLabel.setFont (juce::Font (12.0f, juce::Font::plain));
+    bypassButton.toFront (false);
+}
+
+//==============================================================================
+void GuipluginAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    // The panel is drawn once per size into an image at the display's pixel density; repaints
+    // of the strips and meters only copy the part of it under them.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int imageWidth = juce::roundToInt ((float) getWidth() * density);
+    const int imageHeight = juce::roundToInt ((float) getHeight() * density);
+
+    if (panelCache.getWidth() != imageWidth || panelCache.getHeight() != imageHeight || panelCacheScale != density)
+    {
+        panelCache = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
+        panelCacheScale = density;
+
+        juce::Graphics pg (panelCache);
+        pg.addTransform (juce::AffineTransform::scale (density));
+        renderPanel (pg, getWidth(), getHeight());
+    }
+
+    g.drawImageTransformed (panelCache, juce::AffineTransform::scale (1.0f / density));
+}
+
+void GuipluginAudioProcessorEditor::renderPanel (juce::Graphics& g, int width, int height) const
+{
+    const float r = (float) width / (float) designWidth;
+
+    g.fillAll (juce::Colours::black);
+    g.setOpacity (1.0f);
+
+    g.drawImage (background, trunc (40.0f * r), trunc (28.0f * r), trunc (300.0f * r), trunc (630.0f * r),
+                 0, 0, background.getWidth(), background.getHeight());
+
+    drawSidePanel (g, 0, r, height);
+    drawSidePanel (g, 340, r, height);
+
+    // The strip above the background picture.
+    g.setColour (juce::Colours::black);
+    g.fillRect (trunc (40.0f * r), 0, trunc (300.0f * r), trunc (28.0f * r));
+
+    auto font = juce::Font (10.0f * r, juce::Font::plain);
+    font.setExtraKerningFactor (0.1f);
+    g.setFont (font);
+    g.setColour (juce::Colour (0xb2ffffff));
+    g.drawText ("OVX", trunc (200.0f * r), trunc (5.0f * r), trunc (24.0f * r), trunc (20.0f * r),
+                juce::Justification::centred, true);
+
+    // The footer, across the lower ends of the side panels.
+    g.setColour (juce::Colours::black);
+    g.fillRect (0, trunc (658.0f * r), width, trunc (30.0f * r));
+}
+
+void GuipluginAudioProcessorEditor::drawSidePanel (juce::Graphics& g, int designX, float r, int height) const
+{
+    const int left = trunc ((float) designX * r);
+    const int w = trunc (40.0f * r);
+    const auto h = (float) height;
+
+    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillRect (left, 0, w, height);
+
+    if (r <= 0.0f)
+        return;
+
+    const struct { juce::uint32 colour; float step; } hatchings[] { { 0xff1a1a1a, 6.0f }, { 0x40330000, 18.0f } };
+
+    for (const auto& hatching : hatchings)
+    {
+        g.setColour (juce::Colour (hatching.colour));
+
+        for (float y = -h; y < 2.0f * h; y += hatching.step * r)
+            g.drawLine ((float) left, y, (float) (left + w), y + (float) w, 0.5f * r);
+    }
+}
+
+void GuipluginAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (! bypassOverlayShown)
+        return;
+
+    const auto r = getScale();
+    const auto bounds = getLocalBounds().toFloat();
+
+    g.setColour (juce::Colour (0xcc000000));
+    g.fillRect (bounds);
+
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (40.0f * r, juce::Font::bold));
+    g.drawText ("BYPASSED", bounds.withY (-15.0f * r), juce::Justification::centred, true);
+
+    g.setFont (juce::Font (14.0f * r, juce::Font::plain));
+    g.setColour (juce::Colour (0x99ffffff));
+    g.drawText ("Click anywhere to activate", bounds.withY (20.0f * r), juce::Justification::centred, true);
+}
+
+//==============================================================================
+void GuipluginAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
+{
+    if (bypassOverlayShown)
+        setBypass (false);
+}
+
+void GuipluginAudioProcessorEditor::toggleBypass()
+{
+    setBypass (! bypassOverlayShown);
+}
+
+void GuipluginAudioProcessorEditor::setBypass (bool shouldBeBypassed)
+{
+    bypassOverlayShown = shouldBeBypassed;
+    processorRef.bypassed.store (shouldBeBypassed);
+    repaint();
+}
+
+//==============================================================================
+std::vector<juce::AudioProcessorParameter*> GuipluginAudioProcessorEditor::gestureParameters() const
+{
+    std::vector<juce::AudioProcessorParameter*> result;
+    for (const char* id : { ID::sidechainGain, ID::sidechainFreq, ID::sidechainQ, ID::lowCutFreq, ID::threshold, ID::wetDry,
+                            ID::inputGain, ID::outputGain, ID::sidechain, ID::autoGain, ID::compLimit, ID::oversampling })
+        if (auto* parameter = processorRef.apvts->getParameter (id))
+            result.push_back (parameter);
+    return result;
+}
+
+void GuipluginAudioProcessorEditor::parameterGestureChanged (int, bool gestureIsStarting)
+{
+    // Gestures come from this window's controls, on the message thread: a knob drag, wheel
+    // step or reset, a switch click, a choice in the box. Host automation and states put back
+    // change parameters without one.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    if (gestureIsStarting)
+    {
+        if (openGestures++ == 0)
+            retakeReferenceSnapshot();
+    }
+    else if (openGestures > 0 && --openGestures == 0)
+    {
+        saveUndoState();
+    }
+}
+
+void GuipluginAudioProcessorEditor::retakeReferenceSnapshot()
+{
+    lastState.reset();
+    processorRef.getStateInformation (lastState);
+}
+
+void GuipluginAudioProcessorEditor::saveUndoState()
+{
+    juce::MemoryBlock current;
+    processorRef.getStateInformation (current);
+
+    if (current == lastState)
+        return;
+
+    if (lastState.getSize() > 0)
+    {
+        undoStack.push_back (std::move (lastState));
+
+        while (undoStack.size() > (size_t) maxUndoSteps)
+            undoStack.erase (undoStack.begin());
+
+        redoStack.clear();
+    }
+
+    lastState = std::move (current);
+    updateUndoButtons();
+}
+
+void GuipluginAudioProcessorEditor::undo()
+{
+    if (undoStack.empty())
+        return;
+
+    juce::MemoryBlock current;
+    processorRef.getStateInformation (current);
+    redoStack.push_back (std::move (current));
+
+    const auto previous = std::move (undoStack.back());
+    undoStack.pop_back();
+    putBackState (previous);
+    updateUndoButtons();
+}
+
+void GuipluginAudioProcessorEditor::redo()
+{
+    if (redoStack.empty())
+        return;
+
+    juce::MemoryBlock current;
+    processorRef.getStateInformation (current);
+    undoStack.push_back (std::move (current));
+
+    const auto next = std::move (redoStack.back());
+    redoStack.pop_back();
+    putBackState (next);
+    updateUndoButtons();
+}
+
+void GuipluginAudioProcessorEditor::putBackState (const juce::MemoryBlock& state)
+{
+    processorRef.setStateInformation (state.getData(), (int) state.getSize());
+
+    // The next recorded step returns here, not to a state from before this one was put back.
+    retakeReferenceSnapshot();
+}
+
+void GuipluginAudioProcessorEditor::updateUndoButtons()
+{
+    undoButton.setEnabled (canUndo());
+    redoButton.setEnabled (canRedo());
+    undoButton.repaint();
+    redoButton.repaint();
+}
+
+void GuipluginAudioProcessorEditor::switchToStateB()
+{
+    if (! isOnStateA)
+        return;
+
+    stateA.reset();
+    processorRef.getStateInformation (stateA);
+    hasStateA = true;
+
+    if (hasStateB)
+        putBackState (stateB);
+
+    isOnStateA = false;
+    stateAButton.setColour (juce::TextButton::buttonColourId, inactiveSlotColour);
+    stateBButton.setColour (juce::TextButton::buttonColourId, activeSlotColour);
+}
+
+void GuipluginAudioProcessorEditor::switchToStateA()
+{
+    if (isOnStateA)
+        return;
+
+    stateB.reset();
+    processorRef.getStateInformation (stateB);
+    hasStateB = true;
+
+    if (hasStateA)
+        putBackState (stateA);
+
+    isOnStateA = true;
+    stateAButton.setColour (juce::TextButton::buttonColourId, activeSlotColour);
+    stateBButton.setColour (juce::TextButton::buttonColourId, inactiveSlotColour);
+}
+
+//==============================================================================
+juce::String GuipluginAudioProcessorEditor::sampleRateStatusText (double sampleRate)
+{
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return {};
+
+    // kHz with up to two places, trailing zeros dropped: 44100 is "44.1k", 48000 "48k".
+    auto kHz = juce::String (std::round (sampleRate / 10.0) / 100.0, 2);
+    while (kHz.containsChar ('.') && (kHz.endsWithChar ('0') || kHz.endsWithChar ('.')))
+        kHz = kHz.dropLastCharacters (1);
+
+    return "SR: " + kHz + "k";
+}
+
+void GuipluginAudioProcessorEditor::updateTooltip (const juce::String& description)
+{
+    if (! tooltipsEnabled)
+        return;
+
+    statusLabel.setText (description.isNotEmpty() ? description : sampleRateStatusText (processorRef.getSampleRate()),
+                         juce::dontSendNotification);
+}
+
+void GuipluginAudioProcessorEditor::infoSwitchClicked()
+{
+    tooltipsEnabled = infoButton.getToggleState();
+
+    if (! tooltipsEnabled)
+        statusLabel.setText ({}, juce::dontSendNotification);
+
+    editorProperties.setTooltipsEnabled (tooltipsEnabled);
+}
+
+//==============================================================================
+void GuipluginAudioProcessorEditor::showAboutDialog()
+{
+    // The about box joins here.
+}

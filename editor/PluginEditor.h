@@ -1,0 +1,192 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "EditorSettings.h"
+#include "EditorWidgets.h"
+#include "FilmStripComponent.h"
+#include "MeterComponent.h"
+#include "SliderPopupAttachment.h"
+#include "engine/PluginProcessor.h"
+#include "lookandfeel/KnobLookAndFeels.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** The plug-in's window. Every child is placed, and the panel behind them drawn, in a fixed
+    design of 380 x 688 units; the whole design is scaled by one ratio, the window's width / 380,
+    as a scale transform on each child, so widgets and look-and-feels only ever see design units.
+    The ratio follows the resize corner (or the host) and is kept in the editor's settings file.
+
+    Besides the controls bound to the parameters it keeps what only the window needs: the undo
+    history and the two compare slots (lost when it closes), the bypass overlay, the status line
+    and the value bubbles. Everything runs on the message thread. */
+class GuipluginAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                      private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GuipluginAudioProcessorEditor (GuipluginAudioProcessor&);
+    ~GuipluginAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paintOverChildren (juce::Graphics&) override;
+
+    static constexpr int designWidth = 380, designHeight = 688;
+    static constexpr int minWidth = 190, minHeight = 344, maxWidth = 570, maxHeight = 1032;
+    static constexpr int maxUndoSteps = 15;
+
+    /** The window's scale: its width / 380. */
+    float getScale() const noexcept { return (float) getWidth() / (float) designWidth; }
+
+    //==============================================================================
+    // Undo and redo, A/B compare, bypass.
+
+    /** Records an undo step: the reference snapshot (the state from just before the change) goes
+        onto the undo stack, redo is emptied, and the current state becomes the reference. A
+        change that left the state as it was records nothing. */
+    void saveUndoState();
+
+    /** Makes the current state the reference the next recorded step returns to. */
+    void retakeReferenceSnapshot();
+
+    void undo();
+    void redo();
+    void switchToStateA();
+    void switchToStateB();
+    void toggleBypass();
+
+    bool canUndo() const noexcept { return ! undoStack.empty(); }
+    bool canRedo() const noexcept { return ! redoStack.empty(); }
+
+    //==============================================================================
+    // Status line.
+
+    /** Shows a control's description, or the sample rate for an empty text (only while the
+        descriptions are switched on). */
+    void updateTooltip (const juce::String& description);
+
+    /** The idle status text for a sample rate: "SR: " and the rate in kHz ("44.1k", "48k",
+        "88.2k", "50k", "384k"); empty while the rate is unknown (0). */
+    static juce::String sampleRateStatusText (double sampleRate);
+
+    /** Hears one described control's own mouse events and shows its description. */
+    class TooltipMouseListener : public juce::MouseListener
+    {
+    public:
+        TooltipMouseListener (GuipluginAudioProcessorEditor& editor, juce::Component& control, const juce::String& description);
+        ~TooltipMouseListener() override;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+        GuipluginAudioProcessorEditor& editor;
+        const juce::String description;
+
+    private:
+        juce::Component::SafePointer<juce::Component> control;
+    };
+
+    //==============================================================================
+    // About box.
+
+    void showAboutDialog();
+
+private:
+    friend struct EditorTestAccess;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+
+    void setUpKnob (juce::Slider&, juce::LookAndFeel&, const juce::String& suffix);
+    std::array<juce::Slider*, 8> knobs() const;
+    void addDescriptions();
+    void infoSwitchClicked();
+    void updateUndoButtons();
+    void putBackState (const juce::MemoryBlock& state);
+    void setBypass (bool shouldBeBypassed);
+    void renderPanel (juce::Graphics&, int width, int height) const;
+    void drawSidePanel (juce::Graphics&, int designX, float r, int height) const;
+
+    // Parameter gestures: the user's own changes, told apart from updates that only follow a
+    // parameter (host automation, a state put back), which come without a gesture.
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    std::vector<juce::AudioProcessorParameter*> gestureParameters() const;
+
+    //==============================================================================
+    // Members in the order they are built; they are destroyed in the reverse order.
+
+    juce::Image background;
+    GuipluginAudioProcessor& processorRef;
+
+    // The preset bar: the browser (std::unique_ptr<ModernPresetSelectorWrapper> presetSelectorWrapper,
+    // empty until the constructor builds it) and the heart (HeartFavButton heartButton) join here.
+
+    CustomLookAndFeel smallKnobLookAndFeel;
+    CustomLookAndFeel2 mediumKnobLookAndFeel;
+    CustomLookAndFeel3 largeKnobLookAndFeel;
+    juce::LookAndFeel_V4 presetNavLookAndFeel;
+    juce::LookAndFeel_V4 compareLookAndFeel;
+    juce::LookAndFeel_V4 alertLookAndFeel; // for the preset bar's dialogs
+    juce::LookAndFeel_V4 oversamplingLookAndFeel;
+
+    juce::TextButton savePresetButton { "+", "+" };
+    juce::TextButton deletePresetButton { juce::CharPointer_UTF8 ("\xe2\x88\x92"), juce::CharPointer_UTF8 ("\xe2\x88\x92") }; // U+2212 minus sign
+    juce::TextButton previousPresetButton { "<", "<" };
+    juce::TextButton nextPresetButton { ">", ">" };
+
+    Retrotogglebutton sidechainToggle { "Moog Button" };
+    Retrotogglebutton autoGainToggle { "Drive Button" };
+    Retrotogglebutton compLimitToggle { "Comp Button" };
+    juce::ComboBox oversamplingBox;
+
+    std::unique_ptr<juce::Slider> sidechainGainKnob, sidechainFreqKnob, sidechainQKnob, lowCutKnob,
+                                  thresholdKnob, mixKnob, inputGainKnob, outputGainKnob;
+    std::array<std::unique_ptr<SliderAttachment>, 8> sliderAttachments;
+    std::array<std::unique_ptr<ButtonAttachment>, 3> buttonAttachments;
+    std::unique_ptr<ComboBoxAttachment> oversamplingAttachment;
+    std::array<std::unique_ptr<SliderPopupAttachment>, 7> valuePopups;
+
+    FilmStripComponent gainReductionMeter { &processorRef.gainReductionNeedle, 1.0f };
+    MeterComponent inputMeter { processorRef.inputLevelLeft, processorRef.inputLevelRight };
+    MeterComponent outputMeter { processorRef.outputLevelLeft, processorRef.outputLevelRight };
+
+    juce::MemoryBlock stateA;
+    bool hasStateA = false;
+    juce::MemoryBlock stateB;
+    bool hasStateB = false;
+    bool isOnStateA = true;
+    juce::TextButton stateAButton { "A", "A" };
+    juce::TextButton stateBButton { "B", "B" };
+
+    KVLogoButton logoButton;
+
+    UndoIconButton undoButton;
+    RedoIconButton redoButton;
+    std::vector<juce::MemoryBlock> undoStack, redoStack;
+    juce::MemoryBlock lastState;
+
+    juce::TextButton bypassButton;
+    juce::LookAndFeel_V4 bypassLookAndFeel;
+    bool bypassOverlayShown;
+
+    juce::Label statusLabel;
+    juce::TextButton infoButton;
+    bool tooltipsEnabled = true;
+    juce::LookAndFeel_V4 infoLookAndFeel;
+    juce::OwnedArray<TooltipMouseListener> tooltipListeners;
+
+    EditorSettings editorProperties;
+
+    // The panel behind the children, drawn once per size (and display scale).
+    juce::Image panelCache;
+    float panelCacheScale = 0.0f;
+
+    int openGestures = 0; // parameter gestures in progress
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuipluginAudioProcessorEditor)
+};
