@@ -22,7 +22,9 @@ GuipluginAudioProcessorEditor::TooltipMouseListener::TooltipMouseListener (Guipl
                                                                            const juce::String& text)
     : editor (owner), description (text), control (&described)
 {
-    described.addMouseListener (this, false);
+    // The control's children too: the oversampling box shows its text in a label of its own, and
+    // a pointer over that text is over the box as far as the user can tell.
+    described.addMouseListener (this, true);
 }
 
 GuipluginAudioProcessorEditor::TooltipMouseListener::~TooltipMouseListener()

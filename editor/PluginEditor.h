@@ -8,6 +8,8 @@
 #include "MeterComponent.h"
 #include "SliderPopupAttachment.h"
 #include "engine/PluginProcessor.h"
+#include "lookandfeel/ButtonLookAndFeels.h"
+#include "lookandfeel/ComboAndAlertLookAndFeels.h"
 #include "lookandfeel/KnobLookAndFeels.h"
 
 #include <array>
@@ -129,10 +131,10 @@ private:
     CustomLookAndFeel smallKnobLookAndFeel;
     CustomLookAndFeel2 mediumKnobLookAndFeel;
     CustomLookAndFeel3 largeKnobLookAndFeel;
-    juce::LookAndFeel_V4 presetNavLookAndFeel;
-    juce::LookAndFeel_V4 compareLookAndFeel;
-    juce::LookAndFeel_V4 alertLookAndFeel; // for the preset bar's dialogs
-    juce::LookAndFeel_V4 oversamplingLookAndFeel;
+    PresetNavButtonLookAndFeel presetNavLookAndFeel;
+    ABButtonLookAndFeel compareLookAndFeel;
+    DarkAlertLookAndFeel alertLookAndFeel; // for the preset bar's dialogs
+    OVXComboLookAndFeel oversamplingLookAndFeel;
 
     juce::TextButton savePresetButton { "+", "+" };
     juce::TextButton deletePresetButton { juce::CharPointer_UTF8 ("\xe2\x88\x92"), juce::CharPointer_UTF8 ("\xe2\x88\x92") }; // U+2212 minus sign
@@ -171,13 +173,13 @@ private:
     juce::MemoryBlock lastState;
 
     juce::TextButton bypassButton;
-    juce::LookAndFeel_V4 bypassLookAndFeel;
+    BypassButtonLookAndFeel bypassLookAndFeel;
     bool bypassOverlayShown;
 
     juce::Label statusLabel;
     juce::TextButton infoButton;
     bool tooltipsEnabled = true;
-    juce::LookAndFeel_V4 infoLookAndFeel;
+    InfoButtonLookAndFeel infoLookAndFeel;
     juce::OwnedArray<TooltipMouseListener> tooltipListeners;
 
     EditorSettings editorProperties;

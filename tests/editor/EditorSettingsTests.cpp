@@ -1,0 +1,202 @@
+// The editor's settings file: where it lives, what a stored ratio opens, what damaged files give.
+
+#include "EditorTestSupport.h"
+
+#include "presets/SafeXml.h"
+
+#include <random>
+
+namespace
+{
+    std::string settingsText (const char* ratio)
+    {
+        return std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"sizeRatio\" val=\"")
+               + ratio + "\"/>\n</PROPERTIES>\n";
+    }
+
+    void write (const juce::File& file, const std::string& bytes)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()) || bytes.empty());
+        if (bytes.empty())
+        {
+            ASSERT_TRUE (file.create().wasOk());
+        }
+    }
+
+    /** The stored values as the file holds them (empty when it is missing or unreadable). */
+    std::map<juce::String, juce::String> storedValues (const juce::File& file)
+    {
+        std::map<juce::String, juce::String> values;
+        if (auto xml = SafeXml::parse (file.loadFileAsString()))
+            for (auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
+                values[entry->getStringAttribute ("name")] = entry->getStringAttribute ("val");
+        return values;
+    }
+}
+
+#if JUCE_LINUX
+TEST (EditorSettingsLocation, LinuxUsesTheConfigHomeOrItsDefault)
+{
+    ScopedTestHome home;
+    const auto own = home.root.getChildFile ("elsewhere/config");
+    const auto ownPath = own.getFullPathName();
+    const auto fallback = home.root.getChildFile (".config");
+
+    const struct { const char* what; const char* xdgConfigHome; juce::File base; } rows[] {
+        { "absolute", ownPath.toRawUTF8(), own },
+        { "unset", nullptr, fallback },
+        { "empty", "", fallback },
+        { "relative", "some/config", fallback },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        if (row.xdgConfigHome != nullptr)
+            setenv ("XDG_CONFIG_HOME", row.xdgConfigHome, 1);
+        else
+            unsetenv ("XDG_CONFIG_HOME");
+
+        EditorSettings settings;
+        EXPECT_EQ (settings.getFile(), row.base.getChildFile ("LumidorV3/LumidorV3.settings"));
+    }
+}
+#endif
+
+TEST_F (EditorTest, StoredRatioOpensTheWindowAtItsSize)
+{
+    const struct { const char* stored; int width, height; bool keptAsRead; } rows[] {
+        { nullptr, 380, 688, false },       // no file
+        { "1.0", 380, 688, true },
+        { "0.75", 285, 516, true },
+        { "1.5", 570, 1032, true },
+        { "0.6", 228, 413, true },
+        { "0.6000000238418579", 228, 413, false }, // a ratio computed in single precision
+        { "2.0", 570, 1032, false },       // brought into the limits
+        { "0.3", 190, 344, false },
+        // Outside input that is no ratio: the default, and the bad text is never written back.
+        { "", 380, 688, false },
+        { "abc", 380, 688, false },
+        { "0", 380, 688, false },
+        { "-1", 380, 688, false },
+        { "-0.75", 380, 688, false },
+        { "nan", 380, 688, false },
+        { "inf", 380, 688, false },
+        { "1e308", 380, 688, false },
+        { "1.2.3", 380, 688, false },
+        { "0x1p0", 380, 688, false },
+        { "1.0abc", 380, 688, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.stored != nullptr ? row.stored : "(no file)");
+        settingsFile().deleteFile();
+        if (row.stored != nullptr)
+            write (settingsFile(), settingsText (row.stored));
+
+        auto& e = open();
+        EXPECT_EQ (e.getWidth(), row.width);
+        EXPECT_EQ (e.getHeight(), row.height);
+        close();
+
+        // Closing writes the ratio the window had; a bad text is replaced, never kept.
+        const auto stored = storedValues (settingsFile())["sizeRatio"];
+        if (row.keptAsRead)
+            EXPECT_EQ (stored, juce::String (row.stored));
+        else
+            EXPECT_EQ (EditorSettings::parseSizeRatio (stored).value_or (-1.0), row.width / 380.0) << stored;
+    }
+}
+
+TEST_F (EditorTest, DamagedSettingsFilesGiveTheDefaults)
+{
+    std::mt19937 random (1234);
+    std::string noise (4096, '\0');
+    for (auto& c : noise)
+        c = (char) (random() & 0xff);
+
+    const auto valid = settingsText ("1.5");
+    const auto hanging = juce::File (LUMIDOR_PRESET_FIXTURES).getChildFile ("processing-instruction-in-element.rcp")
+                             .loadFileAsString().toStdString();
+
+    const struct { const char* what; std::string bytes; } rows[] {
+        { "empty", "" },
+        { "truncated", valid.substr (0, valid.size() / 2) },
+        { "random bytes", noise },
+        { "text that hangs the framework's XML parser", hanging },
+        { "another root element", "<SETTINGS><VALUE name=\"sizeRatio\" val=\"1.5\"/></SETTINGS>" },
+        { "a DTD", "<!DOCTYPE x [<!ENTITY a \"1.5\">]><PROPERTIES><VALUE name=\"sizeRatio\" val=\"&a;\"/></PROPERTIES>" },
+        { "larger than any settings file", "<PROPERTIES><VALUE name=\"sizeRatio\" val=\"1.5\"/>" + std::string (200000, ' ') + "</PROPERTIES>" },
+        { "switch that is no switch", "<PROPERTIES><VALUE name=\"tooltipsEnabled\" val=\"maybe\"/></PROPERTIES>" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        write (settingsFile(), row.bytes);
+
+        auto& e = open();
+        EXPECT_EQ (e.getWidth(), 380);
+        EXPECT_TRUE (Access::tooltipsEnabled (e));
+        close();
+
+        // What is written afterwards is a clean file with the window's values.
+        const auto stored = storedValues (settingsFile());
+        EXPECT_EQ (stored.count ("sizeRatio"), 1u);
+        EXPECT_EQ (EditorSettings::parseSizeRatio (stored.at ("sizeRatio")).value_or (-1.0), 1.0);
+    }
+
+    // A folder where the file should be: defaults, and nothing is stored or harmed.
+    settingsFile().deleteFile();
+    settingsFile().createDirectory();
+    EXPECT_EQ (open().getWidth(), 380);
+    close();
+    EXPECT_TRUE (settingsFile().isDirectory());
+}
+
+TEST_F (EditorTest, WindowReopensAtExactlyTheWidthItWasClosedAt)
+{
+    for (const int width : { 190, 191, 227, 228, 229, 301, 333, 379, 381, 457, 569, 570 })
+    {
+        SCOPED_TRACE (width);
+        auto& first = open();
+        first.setSize (width, juce::roundToInt (width * 688.0 / 380.0));
+        close();
+
+        for (int reopening = 0; reopening < 3; ++reopening)
+        {
+            EXPECT_EQ (open().getWidth(), width);
+            close();
+        }
+    }
+}
+
+TEST_F (EditorTest, SettingsKeepUnknownKeysAndWriteTheFrameworksFormat)
+{
+    write (settingsFile(), "<PROPERTIES><VALUE name=\"fromANewerVersion\" val=\"x\"/>"
+                           "<VALUE name=\"sizeRatio\" val=\"0.75\"/></PROPERTIES>");
+    auto& e = open();
+    e.setSize (456, 826);
+    close();
+
+    const auto text = settingsFile().loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << text;
+    const auto stored = storedValues (settingsFile());
+    EXPECT_EQ (stored.at ("fromANewerVersion"), "x");
+    EXPECT_EQ (stored.at ("sizeRatio"), "1.2");
+    EXPECT_EQ (stored.size(), 2u);
+}
+
+TEST_F (EditorTest, RatioIsWrittenAfterTheResizingHasSettled)
+{
+    auto& e = open();
+    e.setSize (285, 516);
+    EXPECT_TRUE (Access::settings (e).hasUnsavedChanges());
+    EXPECT_FALSE (settingsFile().existsAsFile()) << "written " << EditorSettings::saveDelayMs << " ms after the last change";
+
+    DesktopTest::pumpMessages (EditorSettings::saveDelayMs + 500);
+    EXPECT_FALSE (Access::settings (e).hasUnsavedChanges());
+    EXPECT_EQ (storedValues (settingsFile())["sizeRatio"], "0.75");
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "DesktopTestSupport.h"
+#include "TestHome.h"
+#include "editor/PluginEditor.h"
+
+#include <map>
+#include <memory>
+
+/** The editor's members, for the tests. */
+struct EditorTestAccess
+{
+    using Editor = GuipluginAudioProcessorEditor;
+
+    /** A control by its member name ("thresholdKnob", "sidechainToggle", "undoButton", ...). */
+    static juce::Component& control (Editor& e, const std::string& name)
+    {
+        const std::map<std::string, juce::Component*> controls {
+            { "sidechainGainKnob", e.sidechainGainKnob.get() }, { "sidechainFreqKnob", e.sidechainFreqKnob.get() },
+            { "sidechainQKnob", e.sidechainQKnob.get() },       { "lowCutKnob", e.lowCutKnob.get() },
+            { "thresholdKnob", e.thresholdKnob.get() },         { "mixKnob", e.mixKnob.get() },
+            { "inputGainKnob", e.inputGainKnob.get() },         { "outputGainKnob", e.outputGainKnob.get() },
+            { "sidechainToggle", &e.sidechainToggle },          { "autoGainToggle", &e.autoGainToggle },
+            { "compLimitToggle", &e.compLimitToggle },          { "bypassButton", &e.bypassButton },
+            { "oversamplingBox", &e.oversamplingBox },          { "undoButton", &e.undoButton },
+            { "redoButton", &e.redoButton },                    { "previousPresetButton", &e.previousPresetButton },
+            { "nextPresetButton", &e.nextPresetButton },        { "savePresetButton", &e.savePresetButton },
+            { "deletePresetButton", &e.deletePresetButton },    { "stateAButton", &e.stateAButton },
+            { "stateBButton", &e.stateBButton },                { "logoButton", &e.logoButton },
+            { "infoButton", &e.infoButton },                    { "statusLabel", &e.statusLabel },
+            { "gainReductionMeter", &e.gainReductionMeter },    { "inputMeter", &e.inputMeter },
+            { "outputMeter", &e.outputMeter },
+        };
+
+        auto found = controls.find (name);
+        if (found == controls.end() || found->second == nullptr)
+            throw std::runtime_error ("no control " + name);
+        return *found->second;
+    }
+
+    static juce::Slider& knob (Editor& e, const std::string& name) { return dynamic_cast<juce::Slider&> (control (e, name)); }
+    static juce::Button& button (Editor& e, const std::string& name) { return dynamic_cast<juce::Button&> (control (e, name)); }
+
+    static juce::String statusText (Editor& e) { return e.statusLabel.getText(); }
+    static bool tooltipsEnabled (Editor& e) { return e.tooltipsEnabled; }
+    static int numDescribedControls (Editor& e) { return e.tooltipListeners.size(); }
+    static const SliderPopupBubble* bubbleOf (Editor& e, juce::Slider& knob)
+    {
+        for (auto& popup : e.valuePopups)
+            if (popup != nullptr && popup->getBubble().slider == &knob)
+                return &popup->getBubble();
+        return nullptr;
+    }
+    static std::vector<const SliderPopupBubble*> bubbles (Editor& e)
+    {
+        std::vector<const SliderPopupBubble*> result;
+        for (auto& popup : e.valuePopups)
+            result.push_back (&popup->getBubble());
+        return result;
+    }
+
+    static EditorSettings& settings (Editor& e) { return e.editorProperties; }
+
+    static size_t undoSteps (Editor& e) { return e.undoStack.size(); }
+    static size_t redoSteps (Editor& e) { return e.redoStack.size(); }
+    static bool isOnStateA (Editor& e) { return e.isOnStateA; }
+    static bool overlayShown (Editor& e) { return e.bypassOverlayShown; }
+};
+
+/** A processor in a scratch home, and editors opened and closed on it as hosts do. */
+class EditorTest : public ::testing::Test
+{
+protected:
+    using Access = EditorTestAccess;
+
+    ~EditorTest() override { close(); }
+
+    GuipluginAudioProcessorEditor& open()
+    {
+        close();
+        editor = std::make_unique<GuipluginAudioProcessorEditor> (processor);
+        return *editor;
+    }
+
+    void close()
+    {
+        if (editor != nullptr)
+        {
+            processor.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+
+    /** The parameter's value in its own units. */
+    float value (const char* id) const
+    {
+        auto* p = processor.apvts->getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    /** Sets a parameter as the host would (no gesture). */
+    void setValue (const char* id, float v)
+    {
+        auto* p = processor.apvts->getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    }
+
+    juce::File settingsFile() const
+    {
+        return home.root.getChildFile (".config/LumidorV3/LumidorV3.settings");
+    }
+
+    /** The centre of a control, in the editor's coordinates. */
+    static juce::Point<float> centreOf (juce::Component& c)
+    {
+        return c.getBoundsInParent().toFloat().getCentre();
+    }
+
+    ScopedTestHome home;
+    GuipluginAudioProcessor processor;
+    std::unique_ptr<GuipluginAudioProcessorEditor> editor;
+};
+
+/** An editor test on the virtual display: the editor sits in a window of its own and receives
+    real pointer events. */
+class EditorWindowTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! DesktopTest::hasDisplay())
+            GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    }
+
+    GuipluginAudioProcessorEditor& openInWindow()
+    {
+        window.reset();
+        auto& e = open();
+        window = std::make_unique<DesktopTest::ScopedWindow> (e);
+        return e;
+    }
+
+    void closeWindow()
+    {
+        window.reset();
+        close();
+    }
+
+    void TearDown() override { closeWindow(); }
+
+    /** A point of the panel with no control on it (the left side panel). */
+    static juce::Point<float> emptyPanelPoint (GuipluginAudioProcessorEditor& e) { return { 5.0f * e.getScale(), 300.0f * e.getScale() }; }
+
+    std::unique_ptr<DesktopTest::ScopedWindow> window;
+};

@@ -1,0 +1,145 @@
+// The window: sizes and the resize corner, the switches, what repaints, closing it in any state.
+
+#include "EditorTestSupport.h"
+
+#include "GuiTestSupport.h"
+
+#include <random>
+
+using DesktopTest::click;
+using DesktopTest::pressAndRelease;
+
+TEST_F (EditorTest, ResizingKeepsTheAspectWithinHalfToOneAndAHalfTimesTheDesign)
+{
+    auto& e = open();
+    EXPECT_EQ (e.getWidth(), 380);
+    EXPECT_EQ (e.getHeight(), 688);
+
+    const struct { juce::Rectangle<int> asked; int width, height; } rows[] {
+        { { 0, 0, 2000, 2000 }, 570, 1032 },
+        { { 0, 0, 50, 50 }, 190, 344 },
+        { { 0, 0, 570, 1032 }, 570, 1032 },
+        { { 0, 0, 285, 516 }, 285, 516 },
+    };
+
+    for (const auto& row : rows)
+    {
+        e.setBoundsConstrained (row.asked);
+        EXPECT_EQ (e.getWidth(), row.width) << row.asked.toString();
+        EXPECT_EQ (e.getHeight(), row.height) << row.asked.toString();
+    }
+
+    for (int width = 190; width <= 570; width += 7)
+    {
+        e.setBoundsConstrained ({ 0, 0, width, 2 * width });
+        EXPECT_NEAR ((double) e.getWidth() / e.getHeight(), 380.0 / 688.0, 0.005) << width;
+        EXPECT_GE (e.getWidth(), 190);
+        EXPECT_LE (e.getWidth(), 570);
+    }
+}
+
+TEST_F (EditorWindowTest, ResizeCornerDragsTheWindowInItsAspect)
+{
+    auto& e = openInWindow();
+    const juce::Point<float> corner (376.0f, 684.0f);
+    pressAndRelease (e, corner, corner + juce::Point<float> (95.0f, 40.0f));
+    EXPECT_GT (e.getWidth(), 380);
+    EXPECT_LE (e.getWidth(), 570);
+    EXPECT_NEAR ((double) e.getWidth() / e.getHeight(), 380.0 / 688.0, 0.005);
+
+    // Every child keeps its design bounds and is scaled by the window's one ratio.
+    for (auto* child : e.getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
+        {
+            EXPECT_EQ (child->getTransform(), juce::AffineTransform::scale (e.getScale())) << child->getName();
+        }
+}
+
+TEST_F (EditorWindowTest, SwitchesShowTheirParameterAndAClickFlipsIt)
+{
+    const struct { const char* toggle; const char* parameter; int width, height; } rows[] {
+        { "sidechainToggle", "filter power", 41, 64 },
+        { "autoGainToggle", "drive power", 55, 31 },
+        { "compLimitToggle", "comp power", 108, 46 },
+    };
+
+    auto& e = openInWindow();
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.toggle);
+        auto& toggle = dynamic_cast<Retrotogglebutton&> (Access::control (e, row.toggle));
+        const auto image = toggle.stateImage;
+        ASSERT_EQ (image.getWidth(), 2 * row.width);
+        ASSERT_EQ (image.getHeight(), row.height);
+
+        const auto half = [&] (bool on) { return image.getClippedImage ({ on ? row.width : 0, 0, row.width, row.height }); };
+
+        for (const bool expectedOn : { true, false, true })
+        {
+            click (e, centreOf (toggle));
+            EXPECT_EQ (value (row.parameter), expectedOn ? 1.0f : 0.0f);
+            EXPECT_EQ (toggle.getToggleState(), expectedOn);
+            EXPECT_TRUE (imagesEqual (paintToImage (toggle), half (expectedOn)));
+        }
+    }
+}
+
+TEST_F (EditorWindowTest, FilmStripsRepaintOnlyWhenTheirFrameChanges)
+{
+    struct CountingStrip : FilmStripComponent
+    {
+        using FilmStripComponent::FilmStripComponent;
+        void paint (juce::Graphics& g) override { ++paints; FilmStripComponent::paint (g); }
+        int paints = 0;
+    };
+
+    std::atomic<float> value { 0.5f };
+    CountingStrip strip (&value, 1.0f);
+    strip.setSize (40, 40);
+    strip.setStrip (juce::ImageCache::getFromMemory (BinaryData::gainReductionNeedleStrip,
+                                                     BinaryData::gainReductionNeedleStripSize), 96);
+    DesktopTest::ScopedWindow shown (strip);
+    DesktopTest::pumpMessages (100);
+    const int first = strip.paints;
+    EXPECT_GE (first, 1);
+
+    DesktopTest::pumpMessages (300); // nine ticks with a steady value
+    EXPECT_EQ (strip.paints, first);
+
+    value = 0.5f + 0.2f / 96.0f; // the same frame
+    DesktopTest::pumpMessages (100);
+    EXPECT_EQ (strip.paints, first);
+
+    value = 0.75f; // another frame
+    DesktopTest::pumpMessages (100);
+    EXPECT_EQ (strip.paints, first + 1);
+}
+
+TEST_F (EditorWindowTest, ClosingInAnyStateLeavesNothingBehind)
+{
+    std::mt19937 random (7);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto& e = openInWindow();
+        const int width = 190 + (int) (random() % 381);
+        e.setSize (width, juce::roundToInt (width * 688.0 / 380.0));
+
+        switch (round % 4)
+        {
+            case 0: dynamic_cast<juce::ComboBox&> (Access::control (e, "oversamplingBox")).showPopup(); break;
+            case 1: e.showAboutDialog(); break;
+            case 2: DesktopTest::moveMouse (e, centreOf (Access::control (e, "thresholdKnob"))); break; // a bubble fading in
+            case 3: e.toggleBypass(); break;
+            default: break;
+        }
+
+        DesktopTest::pumpMessages (20);
+        closeWindow();
+        DesktopTest::pumpMessages (20);
+    }
+
+    processor.bypassed = false;
+}
