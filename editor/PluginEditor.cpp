@@ -323,6 +323,9 @@ void GuipluginAudioProcessorEditor::resized()
 
     statusLabel.setFont (juce::Font (12.0f, juce::Font::plain));
     bypassButton.toFront (false);
+
+    // An open about box is placed again for the new size, above BYPASS.
+    placeAboutDialog();
 }
 
 //==============================================================================
@@ -409,6 +412,10 @@ void GuipluginAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
     const auto r = getScale();
     const auto bounds = getLocalBounds().toFloat();
+
+    // An open about box stays readable above the overlay.
+    if (isAboutDialogShowing())
+        g.excludeClipRegion (aboutDialog->getBoundsInParent());
 
     g.setColour (juce::Colour (0xcc000000));
     g.fillRect (bounds);
@@ -615,5 +622,47 @@ void GuipluginAudioProcessorEditor::infoSwitchClicked()
 //==============================================================================
 void GuipluginAudioProcessorEditor::showAboutDialog()
 {
-    // The about box joins here.
+    if (aboutDialog == nullptr)
+    {
+        aboutDialog = std::make_unique<AboutDialog>();
+        aboutDialog->onDismiss = [this]
+        {
+            if (dimmingOverlay != nullptr)
+                dimmingOverlay->setVisible (false);
+        };
+    }
+
+    if (dimmingOverlay == nullptr)
+    {
+        // A click on the dimmed window closes the box too: in hosts that give plug-ins no
+        // keyboard focus there would otherwise be no way out but the small close mark.
+        dimmingOverlay = std::make_unique<DimmingOverlay>();
+        dimmingOverlay->onClick = [this]
+        {
+            if (aboutDialog != nullptr && aboutDialog->isVisible())
+                aboutDialog->dismiss();
+        };
+    }
+
+    dimmingOverlay->setVisible (true);
+    addChildComponent (*dimmingOverlay);
+    aboutDialog->setVisible (true);
+    addChildComponent (*aboutDialog);
+    placeAboutDialog();
+    aboutDialog->toFront (true);
+    repaint();
+}
+
+void GuipluginAudioProcessorEditor::placeAboutDialog()
+{
+    // Neither carries the window's scale: the overlay covers the window, and the panel keeps its
+    // pixel size where it fits and is shrunk where it does not, so its close mark is always inside.
+    if (dimmingOverlay != nullptr && dimmingOverlay->isVisible())
+    {
+        dimmingOverlay->setBounds (getLocalBounds());
+        dimmingOverlay->toFront (false);
+    }
+
+    if (isAboutDialogShowing())
+        aboutDialog->placeWithin (getWidth(), getHeight());
 }

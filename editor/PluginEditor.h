@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "AboutDialog.h"
 #include "EditorSettings.h"
 #include "EditorWidgets.h"
 #include "FilmStripComponent.h"
@@ -110,6 +111,8 @@ private:
     void updateUndoButtons();
     void putBackState (const juce::MemoryBlock& state);
     void setBypass (bool shouldBeBypassed);
+    void placeAboutDialog();
+    bool isAboutDialogShowing() const noexcept { return aboutDialog != nullptr && aboutDialog->isVisible(); }
     void renderPanel (juce::Graphics&, int width, int height) const;
     void drawSidePanel (juce::Graphics&, int designX, float r, int height) const;
 
@@ -166,6 +169,8 @@ private:
     juce::TextButton stateBButton { "B", "B" };
 
     KVLogoButton logoButton;
+    std::unique_ptr<AboutDialog> aboutDialog;        // built on the first logo click
+    std::unique_ptr<DimmingOverlay> dimmingOverlay;
 
     UndoIconButton undoButton;
     RedoIconButton redoButton;

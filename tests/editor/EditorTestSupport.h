@@ -63,6 +63,9 @@ struct EditorTestAccess
 
     static EditorSettings& settings (Editor& e) { return e.editorProperties; }
 
+    static AboutDialog* aboutDialog (Editor& e) { return e.aboutDialog.get(); }
+    static DimmingOverlay* dimmingOverlay (Editor& e) { return e.dimmingOverlay.get(); }
+
     static size_t undoSteps (Editor& e) { return e.undoStack.size(); }
     static size_t redoSteps (Editor& e) { return e.redoStack.size(); }
     static bool isOnStateA (Editor& e) { return e.isOnStateA; }
@@ -137,6 +140,7 @@ protected:
     GuipluginAudioProcessorEditor& openInWindow()
     {
         window.reset();
+        juce::Desktop::setMousePosition ({ 1, 1 }); // away from where the window appears
         auto& e = open();
         window = std::make_unique<DesktopTest::ScopedWindow> (e);
         return e;

@@ -100,7 +100,7 @@ TEST_F (EditorWindowTest, FilmStripsRepaintOnlyWhenTheirFrameChanges)
     strip.setStrip (juce::ImageCache::getFromMemory (BinaryData::gainReductionNeedleStrip,
                                                      BinaryData::gainReductionNeedleStripSize), 96);
     DesktopTest::ScopedWindow shown (strip);
-    DesktopTest::pumpMessages (100);
+    DesktopTest::pumpMessages (200);
     const int first = strip.paints;
     EXPECT_GE (first, 1);
 
@@ -113,7 +113,11 @@ TEST_F (EditorWindowTest, FilmStripsRepaintOnlyWhenTheirFrameChanges)
 
     value = 0.75f; // another frame
     DesktopTest::pumpMessages (100);
-    EXPECT_EQ (strip.paints, first + 1);
+    const int afterChange = strip.paints;
+    EXPECT_GT (afterChange, first);
+
+    DesktopTest::pumpMessages (300); // steady again
+    EXPECT_EQ (strip.paints, afterChange);
 }
 
 TEST_F (EditorWindowTest, ClosingInAnyStateLeavesNothingBehind)

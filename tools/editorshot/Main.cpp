@@ -7,8 +7,8 @@
 // temporary home, never in the user's own.
 
 #include "EditorScene.h"
+#include "TestHome.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -20,16 +20,6 @@ namespace
         return file.getParentDirectory().createDirectory().wasOk()
                && format.writeImageToStream (image, png)
                && file.replaceWithData (png.getData(), png.getDataSize());
-    }
-
-    juce::File scratchHome()
-    {
-        auto home = juce::File::createTempFile ("lumidor-editor-shot");
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        return home;
     }
 }
 
@@ -47,7 +37,7 @@ int main (int argc, char** argv)
     }
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (args[args.size() - 1]);
-    const auto home = scratchHome();
+    const ScopedTestHome home;
     int failures = 0;
 
     {
@@ -69,6 +59,5 @@ int main (int argc, char** argv)
         }
     }
 
-    home.deleteRecursively();
     return failures == 0 ? 0 : 1;
 }
