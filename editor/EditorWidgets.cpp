@@ -2,10 +2,33 @@
 
 #include <BinaryData.h>
 
-bool isReleaseInside (const juce::MouseEvent& e, const juce::Component& c)
+ClickableWidget::ClickableWidget()
 {
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+ClickableWidget::~ClickableWidget() = default;
+
+void ClickableWidget::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+
+void ClickableWidget::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void ClickableWidget::mouseUp (const juce::MouseEvent& e)
+{
+    // Inside means the release position, in whole units, lies within the widget.
     const auto p = e.getPosition();
-    return p.x >= 0 && p.y >= 0 && p.x < c.getWidth() && p.y < c.getHeight();
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight();
+
+    if (inside && takesClicks() && onClick != nullptr)
+        onClick();
 }
 
 //==============================================================================
@@ -31,29 +54,10 @@ void Retrotogglebutton::paintButton (juce::Graphics& g, bool, bool)
 //==============================================================================
 KVLogoButton::KVLogoButton()
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
     logo = juce::ImageCache::getFromMemory (BinaryData::logoImage, BinaryData::logoImageSize);
 }
 
 KVLogoButton::~KVLogoButton() = default;
-
-void KVLogoButton::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void KVLogoButton::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
-}
-
-void KVLogoButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (isReleaseInside (e, *this) && onClick != nullptr)
-        onClick();
-}
 
 void KVLogoButton::paint (juce::Graphics& g)
 {
@@ -69,8 +73,6 @@ void KVLogoButton::paint (juce::Graphics& g)
 SvgIconButton::SvgIconButton (const void* svgData, size_t svgSize)
     : icon (juce::Drawable::createFromImageData (svgData, svgSize))
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
     // The two colourings are made once, not on every paint.
     if (icon != nullptr)
     {
@@ -83,24 +85,6 @@ SvgIconButton::SvgIconButton (const void* svgData, size_t svgSize)
 }
 
 SvgIconButton::~SvgIconButton() = default;
-
-void SvgIconButton::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void SvgIconButton::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
-}
-
-void SvgIconButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (isEnabled() && isReleaseInside (e, *this) && onClick != nullptr)
-        onClick();
-}
 
 void SvgIconButton::paint (juce::Graphics& g)
 {

@@ -21,42 +21,52 @@ public:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Retrotogglebutton)
 };
 
+/** The common behaviour of the editor's self-drawn click widgets (logo, undo and redo icons, and
+    any other that draws itself): a pointing-hand cursor, `hovered` while the pointer is over it,
+    and `onClick` on a release inside it (a press does nothing). */
+class ClickableWidget : public juce::Component,
+                        public juce::SettableTooltipClient
+{
+public:
+    ClickableWidget();
+    ~ClickableWidget() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    std::function<void()> onClick;
+    bool hovered = false;
+
+protected:
+    /** Whether a release counts as a click now; always, unless a widget says otherwise. */
+    virtual bool takesClicks() const { return true; }
+};
+
 /** The maker's logo; a click on it opens the about box. Drawn at 0.7 opacity, fully opaque while
-    the mouse is over it; fires onClick on a release inside it. */
-class KVLogoButton : public juce::Component,
-                     public juce::SettableTooltipClient
+    the mouse is over it. Its enabled state is not consulted. */
+class KVLogoButton : public ClickableWidget
 {
 public:
     KVLogoButton();
     ~KVLogoButton() override;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    std::function<void()> onClick;
-    bool hovered = false;
     juce::Image logo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVLogoButton)
 };
 
 /** A button drawn as an SVG icon: white while enabled, grey while disabled, more opaque while the
-    mouse is over it. A release inside it calls onClick, unless it is disabled. */
-class SvgIconButton : public juce::Component,
-                      public juce::SettableTooltipClient
+    mouse is over it. A disabled one ignores clicks. */
+class SvgIconButton : public ClickableWidget
 {
 public:
     ~SvgIconButton() override;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    std::function<void()> onClick;
-    bool hovered = false;
     std::unique_ptr<juce::Drawable> icon;
 
     static constexpr juce::uint32 enabledColour = 0xffffffff, disabledColour = 0xff666666;
@@ -64,6 +74,8 @@ public:
 protected:
     /** The icon from SVG text whose shapes are black. */
     SvgIconButton (const void* svgData, size_t svgSize);
+
+    bool takesClicks() const override { return isEnabled(); }
 
 private:
     void enablementChanged() override { repaint(); }
@@ -86,7 +98,3 @@ class RedoIconButton : public SvgIconButton
 public:
     RedoIconButton();
 };
-
-/** True when a release at this position counts as a click on a component of this size: the
-    position in whole units lies inside it. */
-bool isReleaseInside (const juce::MouseEvent&, const juce::Component&);

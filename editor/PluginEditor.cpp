@@ -508,31 +508,28 @@ void GuipluginAudioProcessorEditor::saveUndoState()
 
 void GuipluginAudioProcessorEditor::undo()
 {
-    if (undoStack.empty())
-        return;
-
-    juce::MemoryBlock current;
-    processorRef.getStateInformation (current);
-    redoStack.push_back (std::move (current));
-
-    const auto previous = std::move (undoStack.back());
-    undoStack.pop_back();
-    putBackState (previous);
-    updateUndoButtons();
+    stepThroughHistory (undoStack, redoStack);
 }
 
 void GuipluginAudioProcessorEditor::redo()
 {
-    if (redoStack.empty())
+    stepThroughHistory (redoStack, undoStack);
+}
+
+void GuipluginAudioProcessorEditor::stepThroughHistory (std::vector<juce::MemoryBlock>& from, std::vector<juce::MemoryBlock>& to)
+{
+    if (from.empty())
         return;
 
+    // The state now goes onto the other stack, so the step can be taken back (no trimming: the
+    // two stacks together never hold more than the steps recorded).
     juce::MemoryBlock current;
     processorRef.getStateInformation (current);
-    undoStack.push_back (std::move (current));
+    to.push_back (std::move (current));
 
-    const auto next = std::move (redoStack.back());
-    redoStack.pop_back();
-    putBackState (next);
+    const auto target = std::move (from.back());
+    from.pop_back();
+    putBackState (target);
     updateUndoButtons();
 }
 
@@ -552,38 +549,35 @@ void GuipluginAudioProcessorEditor::updateUndoButtons()
     redoButton.repaint();
 }
 
-void GuipluginAudioProcessorEditor::switchToStateB()
-{
-    if (! isOnStateA)
-        return;
-
-    stateA.reset();
-    processorRef.getStateInformation (stateA);
-    hasStateA = true;
-
-    if (hasStateB)
-        putBackState (stateB);
-
-    isOnStateA = false;
-    stateAButton.setColour (juce::TextButton::buttonColourId, inactiveSlotColour);
-    stateBButton.setColour (juce::TextButton::buttonColourId, activeSlotColour);
-}
-
 void GuipluginAudioProcessorEditor::switchToStateA()
 {
-    if (isOnStateA)
+    switchToSlot (true);
+}
+
+void GuipluginAudioProcessorEditor::switchToStateB()
+{
+    switchToSlot (false);
+}
+
+void GuipluginAudioProcessorEditor::switchToSlot (bool toA)
+{
+    if (isOnStateA == toA)
         return;
 
-    stateB.reset();
-    processorRef.getStateInformation (stateB);
-    hasStateB = true;
+    // The state goes into the slot being left; the slot entered is put back if it holds one
+    // (the first switch to B keeps the settings, so B starts as a copy of A).
+    auto& leaving = toA ? stateB : stateA;
+    auto& hasLeaving = toA ? hasStateB : hasStateA;
+    leaving.reset();
+    processorRef.getStateInformation (leaving);
+    hasLeaving = true;
 
-    if (hasStateA)
-        putBackState (stateA);
+    if (toA ? hasStateA : hasStateB)
+        putBackState (toA ? stateA : stateB);
 
-    isOnStateA = true;
-    stateAButton.setColour (juce::TextButton::buttonColourId, activeSlotColour);
-    stateBButton.setColour (juce::TextButton::buttonColourId, inactiveSlotColour);
+    isOnStateA = toA;
+    stateAButton.setColour (juce::TextButton::buttonColourId, toA ? activeSlotColour : inactiveSlotColour);
+    stateBButton.setColour (juce::TextButton::buttonColourId, toA ? inactiveSlotColour : activeSlotColour);
 }
 
 //==============================================================================

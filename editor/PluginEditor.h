@@ -110,6 +110,8 @@ private:
     void infoSwitchClicked();
     void updateUndoButtons();
     void putBackState (const juce::MemoryBlock& state);
+    void switchToSlot (bool toA);
+    void stepThroughHistory (std::vector<juce::MemoryBlock>& from, std::vector<juce::MemoryBlock>& to);
     void setBypass (bool shouldBeBypassed);
     void placeAboutDialog();
     bool isAboutDialogShowing() const noexcept { return aboutDialog != nullptr && aboutDialog->isVisible(); }
