@@ -196,7 +196,7 @@ TEST_F (EditorTest, RatioIsWrittenAfterTheResizingHasSettled)
     EXPECT_TRUE (Access::settings (e).hasUnsavedChanges());
     EXPECT_FALSE (settingsFile().existsAsFile()) << "written " << EditorSettings::saveDelayMs << " ms after the last change";
 
-    DesktopTest::pumpMessages (EditorSettings::saveDelayMs + 500);
+    pumpUntil ([&] { return ! Access::settings (e).hasUnsavedChanges(); }, 4 * EditorSettings::saveDelayMs);
     EXPECT_FALSE (Access::settings (e).hasUnsavedChanges());
     EXPECT_EQ (storedValues (settingsFile())["sizeRatio"], "0.75");
 }

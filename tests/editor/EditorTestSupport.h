@@ -9,6 +9,15 @@
 #include <map>
 #include <memory>
 
+/** Runs the message loop until a condition holds (or a generous limit passes: slow builds such
+    as the sanitizers' run timers late). */
+template <typename Condition>
+void pumpUntil (Condition&& done, int limitMs = 5000)
+{
+    for (int waited = 0; ! done() && waited < limitMs; waited += 20)
+        DesktopTest::pumpMessages (20);
+}
+
 /** The editor's members, for the tests. */
 struct EditorTestAccess
 {

@@ -112,7 +112,7 @@ TEST_F (EditorWindowTest, FilmStripsRepaintOnlyWhenTheirFrameChanges)
     EXPECT_EQ (strip.paints, first);
 
     value = 0.75f; // another frame
-    DesktopTest::pumpMessages (100);
+    pumpUntil ([&] { return strip.paints > first; });
     const int afterChange = strip.paints;
     EXPECT_GT (afterChange, first);
 

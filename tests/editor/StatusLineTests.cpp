@@ -150,7 +150,13 @@ TEST_F (EditorWindowTest, ValueBubblesShowTheKnobsValues)
     }
 
     // The mix knob has none.
-    DesktopTest::pumpMessages (300);
+    pumpUntil ([&]
+    {
+        for (auto* bubble : Access::bubbles (e))
+            if (bubble->getParentComponent() != nullptr)
+                return false;
+        return true;
+    });
     moveMouse (e, centreOf (Access::control (e, "mixKnob")));
     for (auto* bubble : Access::bubbles (e))
         EXPECT_EQ (bubble->getParentComponent(), nullptr);
@@ -175,7 +181,7 @@ TEST_F (EditorWindowTest, BubbleFadesInFollowsTheValueAndLeaves)
     EXPECT_NEAR (bubble->getBounds().getCentreX(), knobArea.getCentreX(), 1);
     EXPECT_TRUE (bubble->getTransform().isIdentity());
 
-    DesktopTest::pumpMessages (400);
+    pumpUntil ([&] { return ! bubble->fadingIn; });
     EXPECT_EQ (bubble->alpha, 1.0f);
     EXPECT_FLOAT_EQ (bubble->getAlpha(), 1.0f);
 
@@ -184,7 +190,7 @@ TEST_F (EditorWindowTest, BubbleFadesInFollowsTheValueAndLeaves)
 
     moveMouse (e, emptyPanelPoint (e));
     EXPECT_TRUE (bubble->fadingOut);
-    DesktopTest::pumpMessages (400);
+    pumpUntil ([&] { return ! bubble->fadingOut; });
     EXPECT_EQ (bubble->getParentComponent(), nullptr);
     EXPECT_FALSE (bubble->isVisible());
 }
