@@ -61,7 +61,7 @@ void FavoritesManager::toggleFavorite (const juce::File& presetFile)
 {
     reload();
 
-    const auto entry = presetFile.getRelativePathFrom (presetsFolder);
+    const auto entry = entryFor (presetFile);
 
     if (favorites.contains (entry))
     {
@@ -75,6 +75,19 @@ void FavoritesManager::toggleFavorite (const juce::File& presetFile)
     }
 
     saveFavorites();
+}
+
+juce::String FavoritesManager::entryFor (const juce::File& presetFile) const
+{
+    const auto path = presetFile.getFullPathName();
+    const auto folderPath = presetsFolder.getFullPathName() + juce::File::getSeparatorString();
+
+   #if ! JUCE_WINDOWS
+    if (path.startsWith (folderPath) && path.length() > folderPath.length())
+        return path.substring (folderPath.length());
+   #endif
+
+    return presetFile.getRelativePathFrom (presetsFolder);
 }
 
 void FavoritesManager::saveFavorites()

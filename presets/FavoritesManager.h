@@ -15,6 +15,14 @@ public:
         when it is one, then saves. */
     void toggleFavorite (const juce::File& presetFile);
 
+    /** A preset's entry in the list: its path relative to presetsFolder ("User/Name.rcp"), as the
+        framework's File::getRelativePathFrom gives it (without its check of the disk for a preset
+        inside the folder, so that it can run for every row of a list). */
+    juce::String entryFor (const juce::File& presetFile) const;
+
+    /** Whether the preset is in the list (exact comparison of its entry). */
+    bool isFavorite (const juce::File& presetFile) const { return favorites.contains (entryFor (presetFile)); }
+
     /** Writes the list to favoritesFile; a failed write leaves the file as it was. */
     void saveFavorites();
 

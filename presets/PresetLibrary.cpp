@@ -11,10 +11,11 @@ PresetLibrary::PresetLibrary (ProcessorPresetManager& storeToUse)
 
 bool PresetLibrary::update()
 {
-    if (listing.isUpToDate())
+    if (listing.revalidate())
         return false;
 
     listing = PresetListing::walk (store.presetsFolder, store.extension);
+    ++generation;
     return true;
 }
 
@@ -72,16 +73,11 @@ juce::File PresetLibrary::getNeighbour (int step) const
     return listing.getPresets()[(size_t) target];
 }
 
-juce::String PresetLibrary::favoritesEntryFor (const juce::File& presetFile) const
-{
-    return presetFile.getRelativePathFrom (store.presetsFolder);
-}
-
 bool PresetLibrary::isFavorite (const juce::File& presetFile) const
 {
     return store.favoritesManager != nullptr
         && listing.indexOf (presetFile) >= 0
-        && store.favoritesManager->favorites.contains (favoritesEntryFor (presetFile));
+        && store.favoritesManager->isFavorite (presetFile);
 }
 
 std::vector<PresetCategory> PresetLibrary::buildCategories() const
@@ -89,12 +85,11 @@ std::vector<PresetCategory> PresetLibrary::buildCategories() const
     std::vector<PresetCategory> categories;
     const auto& presets = listing.getPresets();
 
-    const auto addPreset = [&presets] (PresetCategory& category, int index)
+    const auto addPreset = [this, &presets] (PresetCategory& category, int index)
     {
-        const auto& file = presets[(size_t) index];
-        category.presetNames.add (PresetListing::presetName (file));
+        category.presetNames.add (listing.getName (index));
         category.presetIndices.push_back (index);
-        category.presetFiles.push_back (file);
+        category.presetFiles.push_back (presets[(size_t) index]);
     };
 
     if (store.favoritesManager != nullptr)
@@ -116,7 +111,7 @@ std::vector<PresetCategory> PresetLibrary::buildCategories() const
     for (int i = 0; i < listing.getNumRootPresets(); ++i)
     {
         PresetCategory single;
-        single.name = PresetListing::presetName (presets[(size_t) i]);
+        single.name = listing.getName (i);
         addPreset (single, i);
         categories.push_back (std::move (single));
     }

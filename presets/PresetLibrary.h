@@ -32,6 +32,9 @@ public:
 
     const PresetListing& getListing() const noexcept { return listing; }
 
+    /** Counts the walks of this library: a different number means a different listing. */
+    int getGeneration() const noexcept { return generation; }
+
     /** The current preset's name as the tree holds it, followed by "*" when marked modified. */
     juce::String getCurrentText() const;
 
@@ -57,9 +60,6 @@ public:
         the last preset in category order whose name is currentText without trailing "*". */
     int getMarkedPresetIndex (const std::vector<PresetCategory>& categories, const juce::String& currentText) const;
 
-    /** A favourites entry's path relative to the presets folder, as the favourites list keeps it. */
-    juce::String favoritesEntryFor (const juce::File& presetFile) const;
-
     /** True when the file is listed and is one of the favourites. */
     bool isFavorite (const juce::File& presetFile) const;
 
@@ -69,4 +69,5 @@ private:
     int getRememberedIndex() const;
 
     PresetListing listing;
+    int generation = 0;
 };

@@ -38,42 +38,49 @@ namespace
    #endif
 }
 
-/** Walks one presets folder into a listing. */
+/** Reads folders into stamps, and walks a whole presets folder into a listing. */
 class PresetWalker
 {
 public:
-    PresetWalker (PresetListing& listingToFill) : listing (listingToFill) {}
+    using Stamp = PresetListing::Stamp;
 
-    void walkRoot()
+    struct Content
     {
-       #if ! JUCE_WINDOWS
-        walkStartNs = nowNs();
-       #endif
-        walkFolder (listing.root.getFullPathName(), 0);
-
-        listing.numRootPresets = static_cast<int> (std::count (listing.depths.begin(), listing.depths.end(), 0));
-
-        for (int i = 0; i < listing.size(); ++i)
-            listing.indexByPath.emplace (listing.presets[(size_t) i].getFullPathName(), i);
-    }
-
-private:
-    struct Entries
-    {
-        juce::StringArray files, folders;
+        juce::StringArray files, folders; // sorted
     };
 
-   #if ! JUCE_WINDOWS
-    /** Lists a folder: its preset files and sub-folders, unsorted. False when it cannot be read or
-        was walked before. */
-    bool list (const juce::String& path, Entries& entries)
+    /** Reads one folder: its preset files (regular files, links followed, named with the
+        extension ignoring case) and its folders, hidden entries skipped, both sorted; and its
+        stamp. False when it is missing or cannot be read (the stamp says which). */
+    static bool readFolder (const std::string& path, const juce::String& extension, Content& content, Stamp& stamp)
     {
-        const auto rawPath = path.toStdString();
-        PresetListing::Stamp stamp;
-        stamp.path = rawPath;
+        stamp = {};
+        stamp.path = path;
+
+       #if JUCE_WINDOWS
+        const juce::File folder (juce::String::fromUTF8 (path.c_str()));
+        stamp.exists = folder.isDirectory();
+        if (! stamp.exists)
+            return false;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+        {
+            const auto name = entry.getFile().getFileName();
+            if (name.startsWithChar ('.'))
+                continue;
+
+            if (entry.isDirectory())
+                content.folders.add (name);
+            else if (name.endsWithIgnoreCase (extension))
+                content.files.add (name);
+        }
+
+        stamp.unsettled = true; // no cheap change test here: every check reads again
+       #else
+        const auto readAt = nowNs();
 
         // O_DIRECTORY refuses anything else before it could block (a pipe); nothing else is opened.
-        const int fd = ::open (rawPath.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open (path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
         struct stat info {};
 
         if (fd < 0 || ::fstat (fd, &info) != 0)
@@ -81,23 +88,14 @@ private:
             if (fd >= 0)
                 ::close (fd);
 
-            // Record it all the same: a folder that appears or becomes readable is a change.
-            struct stat pathInfo {};
-            if (::stat (rawPath.c_str(), &pathInfo) == 0)
-                setStamp (stamp, pathInfo);
+            // Kept all the same: a folder that appears or becomes readable is a change.
+            if (::stat (path.c_str(), &info) == 0)
+                setIdentity (stamp, info, readAt);
 
-            listing.stamps.push_back (stamp);
             return false;
         }
 
-        if (! visited.insert ({ (juce::uint64) info.st_dev, (juce::uint64) info.st_ino }).second)
-        {
-            ::close (fd);
-            return false;
-        }
-
-        setStamp (stamp, info);
-        listing.stamps.push_back (stamp);
+        setIdentity (stamp, info, readAt);
 
         DIR* dir = ::fdopendir (fd);
         if (dir == nullptr)
@@ -112,8 +110,8 @@ private:
             if (name[0] == '.')
                 continue; // ".", "..", and hidden entries
 
-            const auto length = std::strlen (name);
-            if (! juce::CharPointer_UTF8::isValidString (name, (int) length))
+            const auto length = (int) std::strlen (name);
+            if (! juce::CharPointer_UTF8::isValidString (name, length))
                 continue; // no path the framework can name: it could be neither listed nor loaded
 
             auto type = entry->d_type;
@@ -129,21 +127,46 @@ private:
 
             if (type == DT_REG)
             {
-                const auto fileName = juce::String::fromUTF8 (name, (int) length);
-                if (fileName.endsWithIgnoreCase (listing.extension))
-                    entries.files.add (fileName);
+                const auto fileName = juce::String::fromUTF8 (name, length);
+                if (fileName.endsWithIgnoreCase (extension))
+                    content.files.add (fileName);
             }
             else if (type == DT_DIR)
             {
-                entries.folders.add (juce::String::fromUTF8 (name, (int) length));
+                content.folders.add (juce::String::fromUTF8 (name, length));
             }
         }
 
         ::closedir (dir);
+       #endif
+
+        std::sort (content.files.begin(), content.files.end(), PresetListing::namesInOrder);
+        std::sort (content.folders.begin(), content.folders.end(), PresetListing::namesInOrder);
+
+        stamp.readable = true;
+        for (const auto& name : content.files)
+            stamp.entries.append ("f").append (name.toStdString()).append ("\n");
+        for (const auto& name : content.folders)
+            stamp.entries.append ("d").append (name.toStdString()).append ("\n");
+
         return true;
     }
 
-    void setStamp (PresetListing::Stamp& stamp, const struct stat& info)
+    PresetWalker (PresetListing& listingToFill) : listing (listingToFill) {}
+
+    void walkRoot()
+    {
+        walkFolder (listing.root.getFullPathName(), 0);
+
+        listing.numRootPresets = static_cast<int> (std::count (listing.depths.begin(), listing.depths.end(), 0));
+
+        for (int i = 0; i < listing.size(); ++i)
+            listing.indexByPath.emplace (listing.presets[(size_t) i].getFullPathName(), i);
+    }
+
+private:
+   #if ! JUCE_WINDOWS
+    static void setIdentity (Stamp& stamp, const struct stat& info, juce::int64 readAt)
     {
         stamp.exists = true;
         stamp.device = (juce::uint64) info.st_dev;
@@ -151,53 +174,34 @@ private:
         stamp.modifiedNs = nanoseconds (info.st_mtim);
         stamp.changedNs = nanoseconds (info.st_ctim);
 
-        const auto settledBefore = walkStartNs - (juce::int64) (PresetListing::settleSeconds * 1.0e9);
-        if (stamp.modifiedNs >= settledBefore || stamp.changedNs >= settledBefore)
-            anyUnsettled = true;
-    }
-   #else
-    bool list (const juce::String& path, Entries& entries)
-    {
-        const juce::File folder (path);
-        if (! folder.isDirectory())
-            return false;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
-        {
-            const auto name = entry.getFile().getFileName();
-            if (name.startsWithChar ('.'))
-                continue;
-
-            if (entry.isDirectory())
-                entries.folders.add (name);
-            else if (name.endsWithIgnoreCase (listing.extension))
-                entries.files.add (name);
-        }
-
-        anyUnsettled = true; // no cheap change test here: every check walks again
-        return true;
+        const auto fineStamps = info.st_mtim.tv_nsec != 0 || info.st_ctim.tv_nsec != 0;
+        const auto settle = fineStamps ? PresetListing::settleSecondsFine : PresetListing::settleSecondsCoarse;
+        const auto settledBefore = readAt - (juce::int64) (settle * 1.0e9);
+        stamp.unsettled = stamp.modifiedNs >= settledBefore || stamp.changedNs >= settledBefore;
     }
    #endif
 
-    static void sortNames (juce::StringArray& names)
-    {
-        std::sort (names.begin(), names.end(), PresetListing::namesInOrder);
-    }
-
     void walkFolder (const juce::String& path, int depth)
     {
-        Entries entries;
-        if (! list (path, entries))
-            return;
+        Content content;
+        Stamp stamp;
+        const auto readable = readFolder (path.toStdString(), listing.extension, content, stamp);
 
-        sortNames (entries.files);
-        sortNames (entries.folders);
+        // A real folder reached a second time (through a link) is not walked again; its stamp
+        // still tells whether the link comes to point elsewhere.
+        const auto firstVisit = visited.insert ({ stamp.device, stamp.inode }).second || ! stamp.exists;
+        stamp.walked = firstVisit;
+        listing.stamps.push_back (stamp);
+
+        if (! readable || ! firstVisit)
+            return;
 
         const auto prefix = path.endsWithChar ('/') ? path : path + "/";
 
-        for (const auto& name : entries.files)
+        for (const auto& name : content.files)
         {
             listing.presets.push_back (juce::File::createFileWithoutCheckingPath (prefix + name));
+            listing.names.push_back (PresetListing::presetName (listing.presets.back()));
             listing.depths.push_back (depth);
         }
 
@@ -207,7 +211,7 @@ private:
         // "User" folders first, then the others, each group in sorted order.
         for (const bool userFolders : { true, false })
         {
-            for (const auto& name : entries.folders)
+            for (const auto& name : content.folders)
             {
                 if (isUserFolderName (name) != userFolders)
                     continue;
@@ -231,13 +235,8 @@ private:
         }
     }
 
-public:
-    bool anyUnsettled = false;
-
-private:
     PresetListing& listing;
     std::set<std::pair<juce::uint64, juce::uint64>> visited;
-    juce::int64 walkStartNs = 0;
 };
 
 PresetListing PresetListing::walk (const juce::File& presetsFolder, const juce::String& extension)
@@ -248,24 +247,21 @@ PresetListing PresetListing::walk (const juce::File& presetsFolder, const juce::
     listing.root = presetsFolder;
     listing.extension = extension;
 
-    if (presetsFolder.getFullPathName().isEmpty())
-        return listing;
+    if (presetsFolder.getFullPathName().isNotEmpty())
+        PresetWalker (listing).walkRoot();
 
-    PresetWalker walker (listing);
-    walker.walkRoot();
-    listing.settled = ! walker.anyUnsettled;
     return listing;
 }
 
-bool PresetListing::isUpToDate() const
+bool PresetListing::revalidate()
 {
-    if (! settled || stamps.empty())
+    if (stamps.empty())
         return false;
 
    #if JUCE_WINDOWS
     return false;
    #else
-    for (const auto& stamp : stamps)
+    for (auto& stamp : stamps)
     {
         struct stat info {};
         const bool exists = ::stat (stamp.path.c_str(), &info) == 0;
@@ -273,11 +269,30 @@ bool PresetListing::isUpToDate() const
         if (exists != stamp.exists)
             return false;
 
-        if (exists && ((juce::uint64) info.st_dev != stamp.device
-                        || (juce::uint64) info.st_ino != stamp.inode
-                        || nanoseconds (info.st_mtim) != stamp.modifiedNs
-                        || nanoseconds (info.st_ctim) != stamp.changedNs))
+        if (! exists)
+            continue;
+
+        // Another folder in its place (or a link pointing elsewhere): walk again.
+        if ((juce::uint64) info.st_dev != stamp.device || (juce::uint64) info.st_ino != stamp.inode)
             return false;
+
+        if (! stamp.walked)
+            continue;
+
+        if (! stamp.unsettled && nanoseconds (info.st_mtim) == stamp.modifiedNs && nanoseconds (info.st_ctim) == stamp.changedNs)
+            continue;
+
+        // Changed, or too recently to tell: the listing stands if it holds the same names.
+        PresetWalker::Content content;
+        Stamp fresh;
+        PresetWalker::readFolder (stamp.path, extension, content, fresh);
+
+        if (! fresh.exists || fresh.readable != stamp.readable || fresh.entries != stamp.entries
+            || fresh.device != stamp.device || fresh.inode != stamp.inode)
+            return false;
+
+        fresh.walked = true;
+        stamp = std::move (fresh);
     }
 
     return true;
@@ -298,7 +313,7 @@ bool PresetListing::isShallow (int index) const
 int PresetListing::firstIndexNamed (const juce::String& name) const
 {
     for (int i = 0; i < size(); ++i)
-        if (presetName (presets[(size_t) i]) == name)
+        if (names[(size_t) i] == name)
             return i;
 
     return -1;

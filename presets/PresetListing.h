@@ -22,20 +22,25 @@
       exact text); a folder's own preset files come first, then everything below its folders named
       "User" ignoring case, then everything below its other folders.
 
-    Telling a change (isUpToDate): adding, removing or renaming an entry changes the modification
-    time of the folder that holds it, so the listing is still right as long as every folder walked
-    still has the identity (device, inode) and the modification and change times it had. Checking
-    that takes one stat per folder (100 folders: well under a millisecond) and reads no listing.
+    Telling a change (revalidate): adding, removing or renaming an entry changes the modification
+    time of the folder that holds it, so each folder walked keeps its identity (device, inode),
+    its modification and change times and the names it held. A check stats every folder walked
+    (100 folders: well under a millisecond) and lists again only those whose stamp changed: when
+    such a folder still holds the same preset files and folders (the favourites file was
+    rewritten, a preset saved over in place, a text file added), the listing stays as it is;
+    otherwise the folder must be walked again.
     A time stamp can only tell changes apart that are further apart than the file system's clock
-    step (a few milliseconds on Linux, up to two seconds elsewhere): a change made within that step
-    after the walk read a folder would leave the time as it was. So a listing in which some folder
-    changed less than settleSeconds before the walk began is never trusted: the next check walks
-    again, until a walk finds every folder settled. */
+    step: a change made within that step after a folder was read would leave its time as it was.
+    So a folder that changed shortly before it was read is listed again at every check until it
+    has settled. "Shortly" is settleSecondsFine where the time stamps carry fractions of a second
+    (Linux file systems step by one kernel tick, a few milliseconds), and settleSecondsCoarse
+    where they do not (FAT steps by two seconds). */
 class PresetListing
 {
 public:
     static constexpr int maxDepth = 16;
-    static constexpr double settleSeconds = 2.0;
+    static constexpr double settleSecondsFine = 0.1;
+    static constexpr double settleSecondsCoarse = 2.0;
 
     /** A folder directly in the presets folder with the numbers of its own preset files. */
     struct Folder
@@ -51,8 +56,9 @@ public:
     /** Walks presetsFolder; a missing or unreadable folder gives an empty listing. */
     static PresetListing walk (const juce::File& presetsFolder, const juce::String& extension);
 
-    /** True when the folders walked are all unchanged (see above). Reads one time stamp per folder. */
-    bool isUpToDate() const;
+    /** True when the listing is still what a walk would give now (see above): one stat per folder
+        walked, and a listing of each folder that changed. False when a walk is needed. */
+    bool revalidate();
 
     const juce::File& getRoot() const noexcept                      { return root; }
     const juce::String& getExtension() const noexcept               { return extension; }
@@ -66,6 +72,9 @@ public:
 
     /** The folders directly in the presets folder, in walking order ("User" folders first). */
     const std::vector<Folder>& getTopFolders() const noexcept       { return topFolders; }
+
+    /** The display name of the preset with this number (its file name without the extension). */
+    const juce::String& getName (int index) const                  { return names[(size_t) index]; }
 
     /** The number of the preset at exactly this path, or -1. */
     int indexOf (const juce::File& file) const;
@@ -89,9 +98,11 @@ private:
     struct Stamp
     {
         std::string path;
-        bool exists = false;
+        bool exists = false, readable = false, unsettled = false;
+        bool walked = false; // false: a second way (a link) to a folder walked under another name
         juce::uint64 device = 0, inode = 0;
         juce::int64 modifiedNs = 0, changedNs = 0;
+        std::string entries; // the preset files and folders it held, sorted
     };
 
     friend class PresetWalker;
@@ -99,11 +110,11 @@ private:
     juce::File root;
     juce::String extension;
     std::vector<juce::File> presets;
+    std::vector<juce::String> names;
     std::vector<int> depths;
     int numRootPresets = 0;
     std::vector<Folder> topFolders;
     std::unordered_map<juce::String, int> indexByPath;
 
     std::vector<Stamp> stamps;
-    bool settled = false;
 };

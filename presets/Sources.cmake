@@ -9,4 +9,9 @@ target_sources(LumidorV3 PRIVATE
     ${PROJECT_SOURCE_DIR}/presets/ProcessorPresetManager.cpp
     ${PROJECT_SOURCE_DIR}/presets/PresetListing.cpp
     ${PROJECT_SOURCE_DIR}/presets/PresetLibrary.cpp
-    ${PROJECT_SOURCE_DIR}/presets/PresetActions.cpp)
+    ${PROJECT_SOURCE_DIR}/presets/PresetActions.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PopupListWindow.cpp
+    ${PROJECT_SOURCE_DIR}/presets/PresetSubMenu.cpp
+    ${PROJECT_SOURCE_DIR}/presets/ModernPresetMenu.cpp
+    ${PROJECT_SOURCE_DIR}/presets/ModernPresetSelector.cpp
+    ${PROJECT_SOURCE_DIR}/presets/ModernPresetSelectorWrapper.cpp)

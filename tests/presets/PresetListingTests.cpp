@@ -154,14 +154,16 @@ TEST_F (PresetScan, AChangeInAnyWalkedFolderIsSeenAndNothingElseCausesAWalk)
 {
     auto listing = PresetListing::walk (root, ".rcp");
 
-    // Every folder was just made: within the settling time a listing is never trusted.
-    EXPECT_FALSE (listing.isUpToDate());
+    // Every folder was just made: each is listed again, and holds what it held.
+    EXPECT_TRUE (listing.revalidate());
 
-    std::this_thread::sleep_for (std::chrono::milliseconds ((int) (PresetListing::settleSeconds * 1000) + 100));
+    std::this_thread::sleep_for (std::chrono::milliseconds ((int) (PresetListing::settleSecondsCoarse * 1000) + 100));
     listing = PresetListing::walk (root, ".rcp");
-    EXPECT_TRUE (listing.isUpToDate());
+    EXPECT_TRUE (listing.revalidate());
 
-    // Rewriting a preset in place changes no listing.
+    // A rewritten favourites file (saved through a temporary file) and a preset rewritten in
+    // place leave the presets as they were.
+    writeBytes (root.getChildFile ("Favorites.txt"), "a.rcp\r\n");
     {
         juce::FileOutputStream out (root.getChildFile ("Bass/b1.rcp"));
         ASSERT_TRUE (out.openedOk());
@@ -169,22 +171,36 @@ TEST_F (PresetScan, AChangeInAnyWalkedFolderIsSeenAndNothingElseCausesAWalk)
         out.truncate();
         out << "<Lumidor changed=\"1\"/>";
     }
-    EXPECT_TRUE (listing.isUpToDate());
+    EXPECT_TRUE (listing.revalidate());
+    EXPECT_TRUE (listing.revalidate());
 
-    // A new file in a folder two levels down is a change.
+    // A new preset two levels down is a change.
     writeBytes (root.getChildFile ("Bass/Deep/new.rcp"), "<Lumidor/>");
-    EXPECT_FALSE (listing.isUpToDate());
+    EXPECT_FALSE (listing.revalidate());
+
+    // So is a link that comes to point to another folder, and a preset becoming a pipe.
+    listing = PresetListing::walk (root, ".rcp");
+    ASSERT_TRUE (listing.revalidate());
+    root.getChildFile ("Bass/Loop").deleteFile();
+    link (root.getChildFile ("Bass/Loop"), "../Mix.Bus");
+    EXPECT_FALSE (listing.revalidate());
+
+    listing = PresetListing::walk (root, ".rcp");
+    ASSERT_TRUE (listing.revalidate());
+    root.getChildFile ("Mix.Bus/m.rcp").deleteFile();
+    EXPECT_EQ (::mkfifo (root.getChildFile ("Mix.Bus/m.rcp").getFullPathName().toRawUTF8(), 0644), 0);
+    EXPECT_FALSE (listing.revalidate());
 }
 
 TEST_F (PresetScan, AMissingPresetsFolderIsEmptyUntilItAppears)
 {
     const auto missing = home.root.getChildFile ("not yet");
-    const auto listing = PresetListing::walk (missing, ".rcp");
+    auto listing = PresetListing::walk (missing, ".rcp");
 
     EXPECT_EQ (listing.size(), 0);
     EXPECT_TRUE (listing.getTopFolders().empty());
-    EXPECT_TRUE (listing.isUpToDate());
+    EXPECT_TRUE (listing.revalidate());
 
     writeBytes (missing.getChildFile ("p.rcp"), "<Lumidor/>");
-    EXPECT_FALSE (listing.isUpToDate());
+    EXPECT_FALSE (listing.revalidate());
 }

@@ -1,0 +1,256 @@
+#include "ModernPresetSelectorWrapper.h"
+
+#include "FavoritesManager.h"
+#include "ProcessorPresetManager.h"
+
+ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager* manager, std::function<void()> onLoaded)
+    : presetManager (manager),
+      onPresetLoaded (std::move (onLoaded)),
+      library (*manager)
+{
+    jassert (manager != nullptr);
+
+    addAndMakeVisible (selector);
+
+    selector.onPresetSelected = [this] (int, const juce::File& file) { loadPresetFromBrowser (file); };
+
+    selector.onMenuCreated = [this]
+    {
+        if (presetManager->favoritesManager != nullptr && selector.getMenu() != nullptr)
+            setupHeartClickHandler (presetManager->favoritesManager.get());
+    };
+
+    // Opening the menu is a user action: the one moment the folder is checked (and walked only
+    // when it changed), and the favourites file re-read when another instance changed it.
+    selector.onMenuOpening = [this]
+    {
+        if (presetManager->favoritesManager != nullptr)
+            presetManager->favoritesManager->reloadIfChanged();
+
+        refresh();
+    };
+
+    choosePresetFileAsync = [this] (const juce::File& folder, const juce::String& wildcard,
+                                    std::function<void (const juce::File&)> done)
+    {
+        launchFileChooser (folder, wildcard, std::move (done));
+    };
+
+    // The first poll tick tells the editor the current name (lastSeenName starts empty).
+    library.update();
+    applyToSelector (library.getCurrentText());
+
+    startTimer (500);
+}
+
+ModernPresetSelectorWrapper::~ModernPresetSelectorWrapper()
+{
+    stopTimer();
+}
+
+void ModernPresetSelectorWrapper::scanPresetDirectory (const juce::File& folder, const juce::String& extension,
+                                                       std::vector<ModernPresetMenu::CategoryItem>& categories,
+                                                       int& next, int& current, const juce::String& text)
+{
+    // The library lists the store's folder; the walk itself happens in update().
+    jassert (folder == presetManager->presetsFolder && extension == presetManager->extension);
+    juce::ignoreUnused (folder, extension);
+
+    auto found = library.buildCategories();
+    current = library.getMarkedPresetIndex (found, text);
+    next += library.getListing().size();
+
+    for (auto& category : found)
+        categories.push_back (std::move (category));
+}
+
+void ModernPresetSelectorWrapper::refresh()
+{
+    library.update();
+    refreshFromListing();
+}
+
+void ModernPresetSelectorWrapper::refreshFromListing()
+{
+    const auto text = library.getCurrentText();
+    applyToSelector (text);
+
+    if (text != lastSeenName)
+    {
+        lastSeenName = text;
+
+        if (onPresetChanged != nullptr)
+            onPresetChanged();
+    }
+}
+
+void ModernPresetSelectorWrapper::applyToSelector (const juce::String& text)
+{
+    // The categories change only with the listing or the favourites; the mark and the text
+    // follow the current preset.
+    const auto* favorites = presetManager->favoritesManager.get();
+    const auto favoritesNow = favorites != nullptr ? favorites->favorites : juce::StringArray();
+
+    if (library.getGeneration() != builtGeneration || favoritesNow != builtFavorites)
+    {
+        std::vector<ModernPresetMenu::CategoryItem> categories;
+        int next = 0, current = -1;
+        scanPresetDirectory (presetManager->presetsFolder, presetManager->extension, categories, next, current, text);
+        selector.categories = std::move (categories);
+        builtGeneration = library.getGeneration();
+        builtFavorites = favoritesNow;
+    }
+
+    selector.currentPresetIndex = library.getMarkedPresetIndex (selector.categories, text);
+    selector.displayName = text.isNotEmpty() ? text : juce::String ("Init");
+    selector.repaint();
+}
+
+void ModernPresetSelectorWrapper::timerCallback()
+{
+    // Two properties and a string comparison: no file is touched here.
+    if (library.getCurrentText() != lastSeenName)
+        refreshFromListing();
+}
+
+void ModernPresetSelectorWrapper::collectAllPresets (const juce::File& folder, const juce::String& extension,
+                                                     std::vector<juce::File>& results)
+{
+    const auto listing = PresetListing::walk (folder, extension);
+    results.insert (results.end(), listing.getPresets().begin(), listing.getPresets().end());
+}
+
+juce::File ModernPresetSelectorWrapper::findPresetFile (const juce::File& folder, const juce::String& name,
+                                                        const juce::String& extension)
+{
+    const auto listing = PresetListing::walk (folder, extension);
+    const auto index = listing.firstIndexNamed (name);
+    return index >= 0 ? listing.getPresets()[(size_t) index] : juce::File();
+}
+
+juce::File ModernPresetSelectorWrapper::getCurrentPresetFile() const
+{
+    return library.getCurrentPresetFile();
+}
+
+int ModernPresetSelectorWrapper::getCurrentPresetIndex() const
+{
+    return library.getCurrentPresetIndex();
+}
+
+bool ModernPresetSelectorWrapper::isCurrentPresetFavorite() const
+{
+    return library.isFavorite (library.getCurrentPresetFile());
+}
+
+bool ModernPresetSelectorWrapper::toggleCurrentFavorite()
+{
+    library.update();
+    const auto file = library.getCurrentPresetFile();
+    const auto toggled = presetManager->favoritesManager != nullptr && file != juce::File() && file.existsAsFile();
+
+    if (toggled)
+        presetManager->favoritesManager->toggleFavorite (file);
+
+    refreshFromListing();
+    return toggled;
+}
+
+PresetActions::Outcome ModernPresetSelectorWrapper::stepPreset (int step)
+{
+    const auto outcome = PresetActions::loadNeighbour (library, step);
+    reportProblem (outcome);
+    refreshFromListing();
+    return outcome;
+}
+
+void ModernPresetSelectorWrapper::loadPresetFromBrowser (const juce::File& file)
+{
+    if (file.getFullPathName().isNotEmpty() && file.exists())
+    {
+        reportProblem (PresetActions::loadPreset (*presetManager, file));
+
+        if (onPresetLoaded != nullptr)
+            onPresetLoaded();
+
+        refreshFromListing();
+        return;
+    }
+
+    // The file went since the menu was filled: ask for one instead, without blocking.
+    choosePresetFileAsync (presetManager->presetsFolder, "*" + presetManager->extension,
+                           [safe = SafePointer<ModernPresetSelectorWrapper> (this)] (const juce::File& chosen)
+    {
+        if (safe == nullptr)
+            return;
+
+        if (chosen != juce::File())
+            safe->reportProblem (PresetActions::loadPreset (*safe->presetManager, chosen));
+
+        if (safe->onPresetLoaded != nullptr)
+            safe->onPresetLoaded();
+
+        safe->refresh();
+    });
+}
+
+void ModernPresetSelectorWrapper::launchFileChooser (const juce::File& folder, const juce::String& wildcard,
+                                                     std::function<void (const juce::File&)> done)
+{
+    // Owned here, so closing the editor closes the chooser; the callback never outlives us.
+    fileChooser = std::make_unique<juce::FileChooser> ("Choose preset...", folder, wildcard);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safe = SafePointer<ModernPresetSelectorWrapper> (this), done] (const juce::FileChooser& chooser)
+    {
+        const auto chosen = chooser.getResult();
+
+        if (safe != nullptr)
+            done (chosen);
+    });
+}
+
+void ModernPresetSelectorWrapper::reportProblem (const PresetActions::Outcome& outcome)
+{
+    if (outcome.message.isEmpty() || onProblem == nullptr)
+        return;
+
+    onProblem ("Load Preset", outcome.message);
+}
+
+void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* favorites)
+{
+    auto* menu = selector.getMenu();
+    if (menu == nullptr)
+        return;
+
+    menu->favoritesManager = favorites;
+
+    if (menu->subMenu != nullptr)
+        menu->subMenu->onHeartClicked = [this] (const juce::File& file) { heartClicked (file); };
+}
+
+void ModernPresetSelectorWrapper::heartClicked (const juce::File& file)
+{
+    if (presetManager->favoritesManager == nullptr)
+        return;
+
+    presetManager->favoritesManager->toggleFavorite (file);
+
+    auto* menu = selector.getMenu();
+    if (menu == nullptr || menu->expandedIndex < 0)
+        return;
+
+    refresh();
+
+    // The same category opens again, found by its name: "Favorites" may just have appeared or
+    // gone, which moves every other category by one.
+    menu->replaceCategories (selector.categories, selector.currentPresetIndex);
+
+    if (onPresetChanged != nullptr)
+        onPresetChanged();
+}
+
+void ModernPresetSelectorWrapper::resized()
+{
+    selector.setBounds (getLocalBounds());
+}
