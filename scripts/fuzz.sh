@@ -1,47 +1,50 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang-14, AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-fuzz/) and runs each for a bounded time on a copy of its committed seed corpus. Any
-# crash, sanitizer report, timeout or out-of-memory fails the run; the input that caused it is
-# kept in build-fuzz/findings/.
+# Fuzzing as CI runs it, the same every time: each target starts from its committed corpus
+# (fuzz/corpus/TARGET: seed inputs and every past finding, all run first) and tries a fixed number
+# of inputs from a fixed seed. libFuzzer repeats such a run exactly when the program's addresses
+# do not move between runs, so address randomisation is switched off for it (setarch -R); the
+# reload of the corpus folder, which goes by the clock, is off too. Both targets run side by side.
+# A finding fails the run; the input is kept in build-fuzz/findings/.
 #
-#   scripts/fuzz.sh [SECONDS]   (per target; default 60)
+#   scripts/fuzz.sh [RUNS]   (inputs per target, the committed ones included; default 20000)
+#
+# Open-ended fuzzing for longer, with new seeds each time: scripts/fuzz-explore.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-60}"
+runs="${1:-20000}"
+seed=1
 
-scripts/install-deps.sh
-source scripts/scratch-home.sh
+source scripts/fuzz-common.sh
 
-build=build-fuzz
-started=$(date +%s)
-CC=clang-14 CXX=clang++-14 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target lumidor-fuzz-state lumidor-fuzz-preset
-built=$(date +%s)
+no_randomisation=(setarch "$(uname -m)" -R)
+if ! "${no_randomisation[@]}" true 2>/dev/null; then
+    no_randomisation=()
+    echo "fuzz: address randomisation cannot be switched off here: runs may differ from one to the next"
+fi
 
-scratch="$scratch_home"
-mkdir -p "$build/findings"
-
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+pids=()
+for target in "${fuzz_targets[@]}"; do
+    corpus="$scratch_home/corpus-$target" # new inputs go here: the committed corpus stays as it is
+    cp -r "fuzz/corpus/$target" "$corpus"
+    "${no_randomisation[@]}" "$fuzz_build/lumidor-fuzz-$target" "$corpus" -seed="$seed" -runs="$runs" -reload=0 \
+        "${fuzz_options[@]}" -artifact_prefix="$fuzz_build/findings/$target-" >"$fuzz_build/findings/$target.log" 2>&1 &
+    pids+=($!)
+done
 
 status=0
-for target in state preset; do
-    # New inputs go to a scratch copy: the committed corpus stays as it is.
-    corpus="$scratch/corpus-$target"
-    cp -r "fuzz/corpus/$target" "$corpus"
-    log="$build/findings/$target.log"
-    echo "fuzz: $target for $seconds s"
-    if "$build/lumidor-fuzz-$target" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-           -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" >"$log" 2>&1; then
-        echo "fuzz: $target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') inputs, $(ls "$corpus" | wc -l) in corpus, nothing found"
+for i in "${!fuzz_targets[@]}"; do
+    target="${fuzz_targets[$i]}"
+    log="$fuzz_build/findings/$target.log"
+    if wait "${pids[$i]}"; then
+        echo "fuzz: $target: seed $seed, $(fuzz_summary "$log"), nothing found"
     else
         status=1
-        echo "fuzz: $target FAILED; the input is in $build/findings/, the log in $log:"
+        echo "fuzz: $target FAILED; the input is in $fuzz_build/findings/, the log in $log. Add the input to"
+        echo "fuzz/corpus/$target/ and a regression test once the fault is mended. The log's end:"
         tail -40 "$log"
     fi
 done
 
-echo "fuzz: build $((built - started)) s, fuzzing $(( $(date +%s) - built )) s"
+echo "fuzz: build $((fuzz_built - fuzz_started)) s, fuzzing $(( $(date +%s) - fuzz_built )) s"
 exit $status

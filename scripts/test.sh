@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The tests: install what they need, build, check the LV2 bundle, run the tests once more built
-# with the sanitizers and fuzz the state and preset readers (each step says what it did), then
-# run every test under a virtual X display.
-# LUMIDOR_TEST_QUICK=1 skips the sanitizer and fuzzing steps (about 10 minutes on 8 cores).
+# The tests: install what they need, build, check the LV2 bundle and run every test under a
+# virtual X display (the fastest answer first); then build and run all tests once more with the
+# sanitizers, and fuzz the state and preset readers the same way every time. Each step says what
+# it did and how long it took; the first failing step ends the run.
+# LUMIDOR_TEST_QUICK=1 skips the sanitizer and fuzzing steps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+started=$(date +%s)
+step() { echo "test: $1 done after $(( $(date +%s) - started )) s"; }
 
 scripts/install-deps.sh
 
@@ -15,15 +19,19 @@ jobs=$(nproc)
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIDOR_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
+step "build"
 
 scripts/validate-lv2.sh "$build/plugin/LumidorV3_artefacts/Release/LV2/LumidorV3.lv2"
 
-if [ "${LUMIDOR_TEST_QUICK:-0}" != 1 ]; then
-    scripts/sanitize.sh
-    scripts/fuzz.sh 60
-else
+(cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$jobs" --timeout 600)
+step "tests"
+
+if [ "${LUMIDOR_TEST_QUICK:-0}" = 1 ]; then
     echo "test: LUMIDOR_TEST_QUICK=1: sanitizer and fuzzing steps skipped"
+    exit 0
 fi
 
-cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$jobs" --timeout 600
+scripts/sanitize.sh
+step "sanitizer build and tests"
+scripts/fuzz.sh
+step "fuzzing"

@@ -1,18 +1,43 @@
 #!/usr/bin/env bash
-# The Standalone app starts on a display and keeps running until it is closed.
+# The Standalone app starts on a display: its window appears and the app keeps running until it
+# is closed. Anything that keeps it from starting fails the test, a missing display included
+# (ctest runs under a virtual display in scripts/test.sh).
 set -u
 app="$1"
-[ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 0; }
-"$app" >/tmp/lumidor-standalone.$$.log 2>&1 &
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+fail() { echo "Standalone smoke test failed: $*"; [ -s "$log" ] && cat "$log"; exit 1; }
+
+[ -n "${DISPLAY:-}" ] || fail "no display to start the app on (DISPLAY is not set)"
+xwininfo -root >/dev/null 2>&1 || fail "cannot reach the display $DISPLAY"
+[ -x "$app" ] || fail "no app at $app"
+
+"$app" >"$log" 2>&1 &
 pid=$!
-sleep 3
-if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"; wait "$pid" 2>/dev/null
-    echo "Standalone ran for 3 s"
-    rm -f /tmp/lumidor-standalone.$$.log
-    exit 0
+
+# Its window, named after the plug-in, within 15 s.
+window=""
+deadline=$((SECONDS + 15))
+while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || break
+    window=$(xwininfo -root -tree 2>/dev/null | grep -F '"LumidorV3"' | head -1)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+
+if [ -z "$window" ]; then
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"; wait "$pid" 2>/dev/null
+        fail "no window appeared within 15 s"
+    fi
+    wait "$pid"
+    fail "the app exited with code $? before its window appeared"
 fi
-wait "$pid"; rc=$?
-echo "Standalone exited early with code $rc:"; cat /tmp/lumidor-standalone.$$.log
-rm -f /tmp/lumidor-standalone.$$.log
-exit 1
+
+# Still running 3 s later.
+sleep 3
+kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the app exited with code $? after its window appeared"; }
+kill "$pid"; wait "$pid" 2>/dev/null
+echo "Standalone showed its window and ran for 3 s:$window"
+exit 0
