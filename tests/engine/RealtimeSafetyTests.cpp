@@ -3,8 +3,10 @@
 #include "ProcessorTestUtils.h"
 
 // Counts every heap allocation and every mutex lock made on a thread while it is marked as the
-// render thread. The hooks replace malloc and pthread_mutex_lock for the whole test program; under the sanitizers, which
-// own malloc, the test is skipped.
+// render thread. The hooks replace malloc and pthread_mutex_lock for the whole test program; under
+// the sanitizers, which own malloc, the test is skipped. Locks of one mutex, the framework's lock of
+// the processor's listeners, are counted apart: the host notification when the latency changes
+// takes it, the one thing the render thread is allowed.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define LUMIDOR_COUNT_ALLOCATIONS 0
 #elif defined(__has_feature)
@@ -24,9 +26,20 @@ namespace
     std::atomic<long> renderThreadAllocations { 0 };
     std::atomic<long> renderThreadLocks { 0 };
 
-    inline void noteLock() noexcept
+    // The listener lock's mutex, once found, and the render thread's locks of it.
+    std::atomic<const void*> listenerMutex { nullptr };
+    std::atomic<const void*> lastLockedMutex { nullptr };
+    std::atomic<long> renderThreadListenerLocks { 0 };
+
+    inline void noteLock (const void* mutex) noexcept
     {
-        if (isRenderThread)
+        if (! isRenderThread)
+            return;
+
+        lastLockedMutex.store (mutex, std::memory_order_relaxed);
+        if (mutex != nullptr && mutex == listenerMutex.load (std::memory_order_relaxed))
+            renderThreadListenerLocks.fetch_add (1, std::memory_order_relaxed);
+        else
             renderThreadLocks.fetch_add (1, std::memory_order_relaxed);
     }
 
@@ -73,10 +86,27 @@ extern "C"
     __asm__ (".symver realMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
     __asm__ (".symver realMutexTrylock, __pthread_mutex_trylock@GLIBC_2.2.5");
 
-    int pthread_mutex_lock (pthread_mutex_t* m) { noteLock(); return realMutexLock (m); }
-    int pthread_mutex_trylock (pthread_mutex_t* m) { noteLock(); return realMutexTrylock (m); }
+    int pthread_mutex_lock (pthread_mutex_t* m) { noteLock (m); return realMutexLock (m); }
+    int pthread_mutex_trylock (pthread_mutex_t* m) { noteLock (m); return realMutexTrylock (m); }
 }
 #endif
+
+namespace
+{
+    /** A host's listener, attached as the LV2 and VST3 wrappers attach theirs: it counts the
+        latency changes it is told of and does nothing else. */
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+                ++latencyChanges;
+        }
+
+        int latencyChanges = 0;
+    };
+}
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 {
@@ -85,19 +115,32 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 #else
     for (bool stereo : { true, false })
     {
+        SCOPED_TRACE (stereo ? "stereo" : "mono");
         ProcessorHarness h;
+        auto& p = *h.processor;
+        HostListener host;
+        p.addListener (&host);
+
+        // The mutex the host notification takes: the one lock of a call that notifies the listener.
+        renderThreadLocks = 0;
+        {
+            RenderThreadScope scope;
+            p.updateHostDisplay();
+        }
+        ASSERT_EQ (renderThreadLocks.load(), 1) << "one listener, one lock of the listener list";
+        listenerMutex = lastLockedMutex.load();
+
         h.setStereo (stereo);
         h.set ("knob5", 60.0f);
         h.set ("filter power", 1.0f);
         h.set ("knob7", 30.0f);
         h.prepare (48000.0, 512);
 
-        const int channels = h.processor->getTotalNumOutputChannels();
+        const int channels = p.getTotalNumOutputChannels();
         juce::AudioBuffer<float> buffer (channels, 512);
         juce::MidiBuffer midi;
-        auto& p = *h.processor;
 
-        long total = 0, locks = 0;
+        long total = 0, locks = 0, notifications = 0, listenerLocksOutsideNotifications = 0;
         auto render = [&] (int numSamples)
         {
             buffer.setSize (channels, numSamples, false, false, true);
@@ -107,12 +150,18 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 
             renderThreadAllocations = 0;
             renderThreadLocks = 0;
+            renderThreadListenerLocks = 0;
+            const int latencyChangesBefore = host.latencyChanges;
             {
                 RenderThreadScope scope;
                 p.processBlock (buffer, midi);
             }
+            const int notified = host.latencyChanges - latencyChangesBefore;
             total += renderThreadAllocations.load();
             locks += renderThreadLocks.load();
+            notifications += notified;
+            // Each notification locks the listener list once per listener; nothing else may.
+            listenerLocksOutsideNotifications += renderThreadListenerLocks.load() - notified;
         };
 
         // Every factor, switched while playing, with parameters swept between blocks, odd block
@@ -137,9 +186,13 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
             }
         }
         p.bypassed = false;
+        p.removeListener (&host);
+        listenerMutex = nullptr;
 
-        EXPECT_EQ (total, 0) << (stereo ? "stereo" : "mono") << ": heap allocations on the render thread";
-        EXPECT_EQ (locks, 0) << (stereo ? "stereo" : "mono") << ": locks taken on the render thread";
+        EXPECT_EQ (total, 0) << "heap allocations on the render thread";
+        EXPECT_EQ (locks, 0) << "locks taken on the render thread";
+        EXPECT_EQ (listenerLocksOutsideNotifications, 0) << "the listener lock taken other than to notify the host";
+        EXPECT_EQ (notifications, 6) << "the host is told of each latency change (0, 3, 4, 4, 3, 4, 0, 4 samples)";
     }
 #endif
 }
