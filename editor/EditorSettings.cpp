@@ -1,7 +1,6 @@
 #include "EditorSettings.h"
 
-#include "presets/PresetFiles.h"
-#include "presets/SafeXml.h"
+#include "presets/SettingsFile.h"
 #include "presets/UserFolders.h"
 
 #include <cmath>
@@ -119,24 +118,15 @@ EditorSettings::~EditorSettings()
 
 void EditorSettings::read (const juce::File& source, bool onlyMissingKeys)
 {
-    juce::MemoryBlock bytes;
-    if (! PresetFiles::readWholeFile (source, maxFileBytes, bytes))
-        return;
+    const auto stored = SettingsFile::read (source, maxFileBytes);
 
-    const auto xml = SafeXml::parse (bytes.getData(), bytes.getSize());
-    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
-        return;
-
-    for (auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
+    for (int i = 0; i < stored.size(); ++i)
     {
-        const auto key = entry->getStringAttribute ("name");
-        if (key.isEmpty() || ! entry->hasAttribute ("val"))
-            continue;
+        const auto& key = stored.getAllKeys()[i];
+        const auto& value = stored.getAllValues()[i];
 
         if (onlyMissingKeys && values.containsKey (key))
             continue;
-
-        const auto value = entry->getStringAttribute ("val");
 
         // A value that makes no sense is left out here, so it reads as missing and is never
         // written back.
@@ -222,22 +212,8 @@ bool EditorSettings::save()
 
     stopTimer();
 
-    juce::XmlElement doc ("PROPERTIES");
-    for (int i = 0; i < values.size(); ++i)
-    {
-        auto* entry = doc.createNewChildElement ("VALUE");
-        entry->setAttribute ("name", values.getAllKeys()[i]);
-        entry->setAttribute ("val", values.getAllValues()[i]);
-    }
-
-    juce::MemoryOutputStream text;
-    doc.writeTo (text);
-
     // A failed write is not reported to the user; the change stays pending for the next try.
-    if (! file.getParentDirectory().createDirectory().wasOk())
-        return false;
-
-    if (! PresetFiles::replaceFileContent (file, text.getMemoryBlock()))
+    if (! SettingsFile::write (file, values))
         return false;
 
     needsWriting = false;

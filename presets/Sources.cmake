@@ -4,6 +4,7 @@ target_sources(LumidorV3 PRIVATE
     ${PROJECT_SOURCE_DIR}/presets/PresetLocations.cpp
     ${PROJECT_SOURCE_DIR}/presets/PresetFiles.cpp
     ${PROJECT_SOURCE_DIR}/presets/SafeXml.cpp
+    ${PROJECT_SOURCE_DIR}/presets/SettingsFile.cpp
     ${PROJECT_SOURCE_DIR}/presets/PresetXml.cpp
     ${PROJECT_SOURCE_DIR}/presets/FavoritesManager.cpp
     ${PROJECT_SOURCE_DIR}/presets/ProcessorPresetManager.cpp

@@ -2,10 +2,22 @@
 # The Standalone app starts on a display: its window appears and the app keeps running until it
 # is closed. Anything that keeps it from starting fails the test, a missing display included
 # (ctest runs under a virtual display in scripts/test.sh).
+#
+#   standalone_smoke.sh APP [SETTINGS]   (SETTINGS: a settings file for the app to start with)
 set -u
 app="$1"
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+config=$(mktemp -d)
+trap 'rm -rf "$log" "$config"' EXIT
+
+# The settings file goes where the app reads it, and where the framework's own standalone app
+# would read it (~/.config/LumidorV3.settings), in a home of its own.
+if [ $# -ge 2 ]; then
+    export HOME="$config/home" XDG_CONFIG_HOME="$config/home/.config"
+    mkdir -p "$XDG_CONFIG_HOME/LumidorV3"
+    cp "$2" "$XDG_CONFIG_HOME/LumidorV3/Standalone.settings"
+    cp "$2" "$XDG_CONFIG_HOME/LumidorV3.settings"
+fi
 
 fail() { echo "Standalone smoke test failed: $*"; [ -s "$log" ] && cat "$log"; exit 1; }
 

@@ -1,0 +1,35 @@
+#include "StandaloneSettings.h"
+
+#include "presets/SettingsFile.h"
+#include "presets/UserFolders.h"
+
+StandaloneSettings::StandaloneSettings (const juce::File& fileToUse)
+    : juce::PropertySet (false), file (fileToUse)
+{
+    getAllProperties().addArray (SettingsFile::read (file, maxFileBytes));
+}
+
+juce::File StandaloneSettings::getDefaultFile()
+{
+   #if JUCE_MAC
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+               .getChildFile ("Library/Application Support/LumidorV3 Standalone.settings");
+   #elif JUCE_WINDOWS
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile ("LumidorV3/Standalone.settings");
+   #else
+    return UserFolders::getXdgBaseFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("LumidorV3/Standalone.settings");
+   #endif
+}
+
+bool StandaloneSettings::save()
+{
+    const juce::ScopedLock sl (getLock());
+    return SettingsFile::write (file, getAllProperties());
+}
+
+void StandaloneSettings::propertyChanged()
+{
+    // A failed write leaves the old file; the next change tries again.
+    save();
+}

@@ -1,0 +1,76 @@
+#include "SettingsFile.h"
+
+#include "PresetFiles.h"
+#include "SafeXml.h"
+
+namespace SettingsFile
+{
+    namespace
+    {
+        const juce::XmlElement::TextFormat oneLine = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+        /** The value as XML, when it is XML that SafeXml accepts. */
+        std::unique_ptr<juce::XmlElement> asXml (const juce::String& value)
+        {
+            return value.trimStart().startsWithChar ('<') ? SafeXml::parse (value) : nullptr;
+        }
+    }
+
+    juce::StringPairArray read (const juce::File& file, juce::int64 maxBytes)
+    {
+        juce::StringPairArray values (false); // key names compared with case
+
+        juce::MemoryBlock bytes;
+        if (! PresetFiles::readWholeFile (file, maxBytes, bytes))
+            return values;
+
+        const auto xml = SafeXml::parse (bytes.getData(), bytes.getSize());
+        if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+            return values;
+
+        for (auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
+        {
+            const auto key = entry->getStringAttribute ("name");
+            if (key.isEmpty())
+                continue;
+
+            if (auto* child = entry->getFirstChildElement())
+            {
+                values.set (key, child->toString (oneLine));
+            }
+            else if (entry->hasAttribute ("val"))
+            {
+                const auto value = entry->getStringAttribute ("val");
+                if (! value.containsChar ('<'))
+                    values.set (key, value);
+                else if (auto valueXml = asXml (value))
+                    values.set (key, valueXml->toString (oneLine));
+            }
+        }
+
+        return values;
+    }
+
+    bool write (const juce::File& file, const juce::StringPairArray& values)
+    {
+        juce::XmlElement doc ("PROPERTIES");
+
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* entry = doc.createNewChildElement ("VALUE");
+            entry->setAttribute ("name", values.getAllKeys()[i]);
+
+            const auto& value = values.getAllValues()[i];
+            if (auto valueXml = asXml (value))
+                entry->addChildElement (valueXml.release());
+            else
+                entry->setAttribute ("val", value);
+        }
+
+        juce::MemoryOutputStream text;
+        doc.writeTo (text);
+
+        return file.getParentDirectory().createDirectory().wasOk()
+            && PresetFiles::replaceFileContent (file, text.getMemoryBlock());
+    }
+}
