@@ -13,6 +13,7 @@
 // Run under a display (xvfb-run) to include opening the menu's real windows.
 
 #include "PluginProcessor.h"
+#include "../editor/PluginEditor.h"
 #include "../presets/ModernPresetSelectorWrapper.h"
 #include "../presets/PresetActions.h"
 #include "../presets/PresetListing.h"
@@ -262,18 +263,21 @@ int main (int argc, char** argv)
 
     // The user's actions, on a browser as the editor holds it. Each runs `repeat` times, a fifth of
     // a second apart (a quick user's pace; the time between is not counted).
-    juce::Component editor;
-    editor.setSize (380, 688);
-    std::unique_ptr<ModernPresetSelectorWrapper> wrapper;
+    std::unique_ptr<GuipluginAudioProcessorEditor> editor;
+    ModernPresetSelectorWrapper* wrapper = nullptr;
     const auto display = hasDisplay();
     double largestStall = 0;
 
-    const auto buildBrowser = [&]
+    const auto openEditor = [&]
     {
-        wrapper = std::make_unique<ModernPresetSelectorWrapper> (&store, nullptr);
-        editor.addAndMakeVisible (*wrapper);
-        wrapper->setBounds (73, 32, 140, 22);
-        wrapper->getSelector().overlayParent = &editor;
+        editor = std::make_unique<GuipluginAudioProcessorEditor> (processor);
+        wrapper = editor->getPresetBrowser();
+    };
+    const auto closeEditor = [&]
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+        editor.reset();
     };
 
     std::printf ("| action | median ms | longest ms | walks per action (most) | file-system calls (median) |\n|---|---|---|---|---|\n");
@@ -301,14 +305,14 @@ int main (int argc, char** argv)
 
     const auto nothing = [] (int) {};
 
-    buildBrowser(); // the first one loads the fonts: not counted
-    run ("open the editor (build the browser: one walk)", [&] (int) { wrapper.reset(); }, [&] (int) { buildBrowser(); });
+    openEditor(); // the first one loads the fonts and pictures: not counted
+    run ("open the editor (the browser walks once)", [&] (int) { closeEditor(); }, [&] (int) { openEditor(); });
 
     if (display)
     {
-        editor.setTopLeftPosition (50, 50);
-        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor.setVisible (true);
+        editor->setTopLeftPosition (50, 50);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
         pump (50);
     }
 
@@ -355,9 +359,9 @@ int main (int argc, char** argv)
         std::printf ("| opening the menu, its hearts and picks | skipped: no display (run under xvfb-run) | | | |\n");
     }
 
-    run ("next preset (>)", nothing, [&] (int) { wrapper->stepPreset (1); });
-    run ("previous preset (<)", nothing, [&] (int) { wrapper->stepPreset (-1); });
-    run ("heart in the preset bar", nothing, [&] (int) { wrapper->toggleCurrentFavorite(); });
+    run ("next preset (>, with its undo step)", nothing, [&] (int) { editor->loadNextPreset(); });
+    run ("previous preset (<, with its undo step)", nothing, [&] (int) { editor->loadPreviousPreset(); });
+    run ("heart in the preset bar", nothing, [&] (int) { editor->toggleCurrentFavorite(); });
     run ("save a new preset (+, confirmed)", nothing, [&] (int i)
     {
         PresetActions::saveUserPreset (store, "Bench " + juce::String (i), false);
@@ -396,8 +400,6 @@ int main (int argc, char** argv)
     std::printf ("\nlargest message-thread stall of one action: %.2f ms%s\n", largestStall,
                  display ? "" : " (no display: the menu's windows were not opened)");
 
-    wrapper.reset();
-    if (display)
-        editor.removeFromDesktop();
+    closeEditor();
     return 0;
 }

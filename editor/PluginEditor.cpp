@@ -78,16 +78,34 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     addAndMakeVisible (inputMeter);
     addAndMakeVisible (outputMeter);
 
-    // 3. Preset browser: presetSelectorWrapper is built here on the processor's preset store,
-    //    added, and its selector's overlay parent set to this editor.
-    // 4. Heart: its onClick toggles the current preset's favourite; the browser's onPresetChanged
-    //    updates it.
-
-    // 5. Preset-bar buttons (their actions join with the preset bar).
-    for (auto* b : { &previousPresetButton, &nextPresetButton, &savePresetButton, &deletePresetButton })
+    // 3. Preset browser, dimming this editor while its menu is open; what goes wrong in a load
+    //    is told in a dialog.
+    presetSelectorWrapper = std::make_unique<ModernPresetSelectorWrapper> (processorRef.presetManager.get(), nullptr);
+    addAndMakeVisible (*presetSelectorWrapper);
+    presetSelectorWrapper->getSelector().overlayParent = this;
+    presetSelectorWrapper->onProblem = [this] (const juce::String& title, const juce::String& message)
     {
-        b->setLookAndFeel (&presetNavLookAndFeel);
-        addAndMakeVisible (*b);
+        presetDialog.showMessage (title, message);
+    };
+
+    // 4. Heart, following the current preset.
+    heartButton.onClick = [this] { toggleCurrentFavorite(); };
+    addAndMakeVisible (heartButton);
+    presetSelectorWrapper->onPresetChanged = [this] { updateHeartButton(); };
+
+    // 5. Preset-bar buttons.
+    const std::pair<juce::TextButton*, std::function<void()>> presetButtons[] {
+        { &previousPresetButton, [this] { loadPreviousPreset(); } },
+        { &nextPresetButton,     [this] { loadNextPreset(); } },
+        { &savePresetButton,     [this] { showSavePresetDialog(); } },
+        { &deletePresetButton,   [this] { showDeletePresetDialog(); } },
+    };
+
+    for (const auto& [button, action] : presetButtons)
+    {
+        button->setLookAndFeel (&presetNavLookAndFeel);
+        button->onClick = action;
+        addAndMakeVisible (*button);
     }
 
     // 6. Compare buttons.
@@ -209,10 +227,17 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     tooltipsEnabled = editorProperties.getTooltipsEnabled();
     infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
     updateTooltip ({});
+
+    // The heart shows the current preset's state from the start.
+    updateHeartButton();
 }
 
 GuipluginAudioProcessorEditor::~GuipluginAudioProcessorEditor()
 {
+    // An open preset dialog or menu closes while everything it uses is still here.
+    presetDialog.close();
+    presetSelectorWrapper->getSelector().hideMenu();
+
     for (auto* parameter : gestureParameters())
         parameter->removeListener (this);
 
@@ -261,7 +286,7 @@ void GuipluginAudioProcessorEditor::addDescriptions()
         { &oversamplingBox,        "OVX: Oversampling multiplier (1x / 2x / 4x / 8x)" },
         { &undoButton,             "UNDO: Revert last parameter change" },
         { &redoButton,             "REDO: Restore last undone change" },
-        // The heart joins here: "FAVORITE: Toggle favorite for current preset".
+        { &heartButton,            "FAVORITE: Toggle favorite for current preset" },
         { &previousPresetButton,   "PREV: Load previous preset" },
         { &nextPresetButton,       "NEXT: Load next preset" },
         { &savePresetButton,       "SAVE: Save current settings as preset" },
@@ -286,7 +311,8 @@ void GuipluginAudioProcessorEditor::resized()
     const auto scale = juce::AffineTransform::scale (r);
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] {
         { &logoButton,           { 43, 32, 26, 22 } },
-        // The preset browser (73, 32, 140, 22) and the heart (217, 31, 24, 24) join here.
+        { presetSelectorWrapper.get(), { 73, 32, 140, 22 } },
+        { &heartButton,          { 217, 31, 24, 24 } },
         { &previousPresetButton, { 244, 32, 22, 22 } },
         { &nextPresetButton,     { 268, 32, 22, 22 } },
         { &savePresetButton,     { 292, 32, 22, 22 } },
@@ -324,8 +350,12 @@ void GuipluginAudioProcessorEditor::resized()
     statusLabel.setFont (juce::Font (12.0f, juce::Font::plain));
     bypassButton.toFront (false);
 
-    // An open about box is placed again for the new size, above BYPASS.
+    // An open about box is placed again for the new size, above BYPASS; so is the dimming of
+    // an open preset menu.
     placeAboutDialog();
+
+    if (auto* presetMenuOverlay = presetSelectorWrapper->getSelector().getOverlay())
+        presetMenuOverlay->setBounds (getLocalBounds());
 }
 
 //==============================================================================

@@ -6,12 +6,15 @@
 #include "EditorSettings.h"
 #include "EditorWidgets.h"
 #include "FilmStripComponent.h"
+#include "HeartFavButton.h"
 #include "MeterComponent.h"
+#include "PresetDialog.h"
 #include "SliderPopupAttachment.h"
 #include "engine/PluginProcessor.h"
 #include "lookandfeel/ButtonLookAndFeels.h"
 #include "lookandfeel/ComboAndAlertLookAndFeels.h"
 #include "lookandfeel/KnobLookAndFeels.h"
+#include "presets/ModernPresetSelectorWrapper.h"
 
 #include <array>
 #include <memory>
@@ -93,6 +96,21 @@ public:
     };
 
     //==============================================================================
+    // Preset bar (the handlers of the heart and the four buttons).
+
+    /** Fills or empties the heart: whether the current preset is a favourite. */
+    void updateHeartButton();
+    void toggleCurrentFavorite();
+    void loadPreviousPreset();
+    void loadNextPreset();
+    /** Asks for a name (initially the current preset's, or text) and saves into "User". */
+    void showSavePresetDialog (const juce::String& text = {});
+    void showDeletePresetDialog();
+
+    /** The preset browser in the preset bar. */
+    ModernPresetSelectorWrapper* getPresetBrowser() const noexcept { return presetSelectorWrapper.get(); }
+
+    //==============================================================================
     // About box.
 
     void showAboutDialog();
@@ -114,6 +132,8 @@ private:
     void stepThroughHistory (std::vector<juce::MemoryBlock>& from, std::vector<juce::MemoryBlock>& to);
     void setBypass (bool shouldBeBypassed);
     void placeAboutDialog();
+    void stepPreset (int step);
+    void savePreset (const juce::String& name, bool replaceExisting);
     bool isAboutDialogShowing() const noexcept { return aboutDialog != nullptr && aboutDialog->isVisible(); }
     void renderPanel (juce::Graphics&, int width, int height) const;
     void drawSidePanel (juce::Graphics&, int designX, float r, int height) const;
@@ -130,8 +150,8 @@ private:
     juce::Image background;
     GuipluginAudioProcessor& processorRef;
 
-    // The preset bar: the browser (std::unique_ptr<ModernPresetSelectorWrapper> presetSelectorWrapper,
-    // empty until the constructor builds it) and the heart (HeartFavButton heartButton) join here.
+    std::unique_ptr<ModernPresetSelectorWrapper> presetSelectorWrapper; // built by the constructor
+    HeartFavButton heartButton;
 
     CustomLookAndFeel smallKnobLookAndFeel;
     CustomLookAndFeel2 mediumKnobLookAndFeel;
@@ -139,6 +159,7 @@ private:
     PresetNavButtonLookAndFeel presetNavLookAndFeel;
     ABButtonLookAndFeel compareLookAndFeel;
     DarkAlertLookAndFeel alertLookAndFeel; // for the preset bar's dialogs
+    PresetDialog presetDialog { alertLookAndFeel };
     OVXComboLookAndFeel oversamplingLookAndFeel;
 
     juce::TextButton savePresetButton { "+", "+" };

@@ -7,7 +7,9 @@ target_sources(LumidorV3 PRIVATE
     ${PROJECT_SOURCE_DIR}/editor/EditorWidgets.cpp
     ${PROJECT_SOURCE_DIR}/editor/SliderPopupAttachment.cpp
     ${PROJECT_SOURCE_DIR}/editor/PluginEditor.cpp
-    ${PROJECT_SOURCE_DIR}/editor/HeartFavButton.cpp)
+    ${PROJECT_SOURCE_DIR}/editor/HeartFavButton.cpp
+    ${PROJECT_SOURCE_DIR}/editor/PresetDialog.cpp
+    ${PROJECT_SOURCE_DIR}/editor/PresetBar.cpp)
 
 # The about box's credits and web address come from the build, with the project's version.
 # Neutral defaults; an address that is not a plain https address is left out (no link).

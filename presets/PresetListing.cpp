@@ -319,6 +319,11 @@ int PresetListing::firstIndexNamed (const juce::String& name) const
     return -1;
 }
 
+int PresetListing::countNamed (const juce::String& name) const
+{
+    return (int) std::count (names.begin(), names.end(), name);
+}
+
 bool PresetListing::namesInOrder (const juce::String& a, const juce::String& b)
 {
     const auto ignoringCase = a.compareIgnoreCase (b);

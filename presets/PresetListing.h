@@ -85,6 +85,9 @@ public:
     /** The first preset in numbering order whose file name without extension is exactly name. */
     int firstIndexNamed (const juce::String& name) const;
 
+    /** How many presets have exactly this name. */
+    int countNamed (const juce::String& name) const;
+
     /** The display name of a preset: its file name without the extension. */
     static juce::String presetName (const juce::File& file);
 

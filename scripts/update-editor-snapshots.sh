@@ -11,6 +11,7 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel 4 --target lumidor-editor-shot
 
-"$build/tools/editorshot/lumidor-editor-shot" tests/editor/snapshots
+# The preset menu's pictures are of desktop windows: they need a (virtual) display.
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/editorshot/lumidor-editor-shot" tests/editor/snapshots
 "$build/tools/editorshot/lumidor-editor-shot" --readme docs/editor.png
 echo "update-editor-snapshots: wrote tests/editor/snapshots and docs/editor.png"

@@ -102,38 +102,51 @@ TEST_F (EditorTest, EditorLooksLikeItsReferencePictures)
     for (const auto& scene : EditorScene::referenceScenes())
     {
         SCOPED_TRACE (scene.name);
+
+        if (! EditorScene::canShow (scene))
+        {
+            std::cout << "[ skipped  ] " << scene.name << ": needs a display\n";
+            continue;
+        }
+
         EditorScene::stage (processor);
         auto& e = open();
         EditorScene::arrange (e, scene);
 
-        const auto actual = EditorScene::paint (e);
-        const auto withoutText = paintWithoutText (e);
-        const auto referenceFile = references.getChildFile (juce::String (scene.name) + ".png");
-        const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
+        for (const auto& [name, part] : EditorScene::pictureParts (e, scene))
+        {
+            SCOPED_TRACE (name);
+            const auto actual = EditorScene::paint (*part);
+            const auto withoutText = paintWithoutText (*part);
+            const auto referenceFile = references.getChildFile (name + ".png");
+            const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
+
+            ASSERT_TRUE (reference.isValid()) << "missing " << referenceFile.getFullPathName()
+                                              << ": run scripts/update-editor-snapshots.sh";
+            ASSERT_EQ (actual.getBounds(), reference.getBounds()) << "window size";
+
+            // "OVX" is drawn into the editor's cached panel, which the second painting reuses.
+            const auto r = scene.scale;
+            const auto ovxLabel = part == &e ? juce::Rectangle<int> ((int) (200 * r), (int) (5 * r), (int) (24 * r), (int) (20 * r))
+                                             : juce::Rectangle<int>();
+            const auto result = compare (actual, withoutText, reference, ovxLabel);
+
+            const int pixels = actual.getWidth() * actual.getHeight();
+            const bool matches = result.differentOutsideText <= std::max (4, pixels / 10000)
+                                 && result.differentText <= result.textPixels / 2;
+
+            EXPECT_TRUE (matches) << result.differentOutsideText << " pixels differ outside text, " << result.differentText
+                                  << " of " << result.textPixels << " text pixels; pictures in "
+                                  << failureFolder().getFullPathName();
+
+            if (! matches)
+            {
+                writePng (actual, failureFolder().getChildFile (name + "-actual.png"));
+                writePng (result.differences, failureFolder().getChildFile (name + "-differences.png"));
+            }
+        }
+
         close();
         processor.bypassed = false;
-
-        ASSERT_TRUE (reference.isValid()) << "missing " << referenceFile.getFullPathName()
-                                          << ": run scripts/update-editor-snapshots.sh";
-        ASSERT_EQ (actual.getBounds(), reference.getBounds()) << "window size";
-
-        // "OVX" is drawn into the cached panel, which the second painting reuses.
-        const auto r = scene.scale;
-        const juce::Rectangle<int> ovxLabel ((int) (200 * r), (int) (5 * r), (int) (24 * r), (int) (20 * r));
-        const auto result = compare (actual, withoutText, reference, ovxLabel);
-
-        const int pixels = actual.getWidth() * actual.getHeight();
-        const bool matches = result.differentOutsideText <= std::max (4, pixels / 10000)
-                             && result.differentText <= result.textPixels / 2;
-
-        EXPECT_TRUE (matches) << result.differentOutsideText << " pixels differ outside text, " << result.differentText
-                              << " of " << result.textPixels << " text pixels; pictures in "
-                              << failureFolder().getFullPathName();
-
-        if (! matches)
-        {
-            writePng (actual, failureFolder().getChildFile (juce::String (scene.name) + "-actual.png"));
-            writePng (result.differences, failureFolder().getChildFile (juce::String (scene.name) + "-differences.png"));
-        }
     }
 }

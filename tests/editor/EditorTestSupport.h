@@ -40,7 +40,8 @@ struct EditorTestAccess
             { "stateBButton", &e.stateBButton },                { "logoButton", &e.logoButton },
             { "infoButton", &e.infoButton },                    { "statusLabel", &e.statusLabel },
             { "gainReductionMeter", &e.gainReductionMeter },    { "inputMeter", &e.inputMeter },
-            { "outputMeter", &e.outputMeter },
+            { "outputMeter", &e.outputMeter },                  { "heartButton", &e.heartButton },
+            { "presetSelectorWrapper", e.presetSelectorWrapper.get() },
         };
 
         auto found = controls.find (name);
@@ -71,6 +72,10 @@ struct EditorTestAccess
     }
 
     static EditorSettings& settings (Editor& e) { return e.editorProperties; }
+
+    static ModernPresetSelectorWrapper& presetBrowser (Editor& e) { return *e.presetSelectorWrapper; }
+    static HeartFavButton& heart (Editor& e) { return e.heartButton; }
+    static juce::AlertWindow* presetDialog (Editor& e) { return e.presetDialog.getWindow(); }
 
     static AboutDialog* aboutDialog (Editor& e) { return e.aboutDialog.get(); }
     static DimmingOverlay* dimmingOverlay (Editor& e) { return e.dimmingOverlay.get(); }

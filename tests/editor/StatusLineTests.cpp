@@ -35,7 +35,9 @@ TEST_F (EditorWindowTest, StatusLineDescribesTheControlUnderThePointer)
         { "stateAButton", "A/B COMPARE: Switch to state A" },
         { "stateBButton", "A/B COMPARE: Switch to state B" },
         { "logoButton", "Click for About and Plugin Info" },
-        // Not described: the readings and the status line itself.
+        { "heartButton", "FAVORITE: Toggle favorite for current preset" },
+        // Not described: the preset browser, the readings and the status line itself.
+        { "presetSelectorWrapper", "SR: 48k" },
         { "gainReductionMeter", "SR: 48k" },
         { "inputMeter", "SR: 48k" },
         { "outputMeter", "SR: 48k" },
@@ -43,7 +45,7 @@ TEST_F (EditorWindowTest, StatusLineDescribesTheControlUnderThePointer)
         { "infoButton", "SR: 48k" },
     };
 
-    EXPECT_EQ (Access::numDescribedControls (e), 22) << "and the heart, once the preset bar has it";
+    EXPECT_EQ (Access::numDescribedControls (e), 23);
     EXPECT_EQ (Access::statusText (e), "SR: 48k") << "idle text at open";
 
     for (const auto& row : rows)

@@ -1,5 +1,9 @@
 #include "EditorScene.h"
 
+#include "presets/ProcessorPresetManager.h"
+
+#include <cstdlib>
+
 namespace EditorScene
 {
     const std::vector<Scene>& referenceScenes()
@@ -14,6 +18,8 @@ namespace EditorScene
             { "editor-about-0.5", 0.5f, false, true },
             { "editor-about-1.0", 1.0f, false, true },
             { "editor-about-bypassed-1.0", 1.0f, true, true },
+            { "editor-presets-0.75", 0.75f, false, false, true },
+            { "editor-presets-1.0", 1.0f, false, false, true },
         };
         return scenes;
     }
@@ -50,6 +56,24 @@ namespace EditorScene
 
         processor.gainReductionNeedle = 0.35f;
         processor.bypassed = false;
+
+        // Presets in every category kind: root files, "User", a folder, and a favourite.
+        auto& store = *processor.presetManager;
+        const auto folder = store.presetsFolder;
+        const auto text = folder.getChildFile ("Default.rcp").loadFileAsString();
+
+        for (const char* path : { "Bright Bus.rcp", "User/Vocal Lead.rcp", "User/Warm Bus.rcp", "User/Wide Drums.rcp",
+                                  "Drums/Room Crush.rcp", "Drums/Snare Snap.rcp" })
+        {
+            const auto file = folder.getChildFile (path);
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (text);
+        }
+
+        if (store.favoritesManager != nullptr && ! store.favoritesManager->favorites.contains ("Drums/Room Crush.rcp"))
+            store.favoritesManager->toggleFavorite (folder.getChildFile ("Drums/Room Crush.rcp"));
+
+        processor.apvts->state.setProperty (store.currentPresetId, "Warm Bus", nullptr);
     }
 
     juce::Point<int> sizeFor (float scale)
@@ -74,6 +98,50 @@ namespace EditorScene
 
         if (scene.aboutOpen)
             editor.showAboutDialog();
+
+        if (scene.presetMenuOpen && canShow (scene))
+        {
+            juce::Desktop::setMousePosition ({ 1, 1 }); // no row under the pointer
+            editor.setTopLeftPosition (40, 40);
+            editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor.setVisible (true);
+
+            auto& selector = editor.getPresetBrowser()->getSelector();
+            selector.showMenu();
+
+            // The list opens on a posted step and follows the pointer for a moment.
+            for (int waited = 0; waited < 5000; waited += 20)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+                if (selector.getMenu()->subMenu->isVisible() && waited >= 400)
+                    break;
+            }
+        }
+    }
+
+    bool canShow (const Scene& scene)
+    {
+        if (! scene.presetMenuOpen)
+            return true;
+
+        const char* display = std::getenv ("DISPLAY");
+        return display != nullptr && *display != 0 && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    }
+
+    std::vector<std::pair<juce::String, juce::Component*>> pictureParts (GuipluginAudioProcessorEditor& editor, const Scene& scene)
+    {
+        std::vector<std::pair<juce::String, juce::Component*>> parts { { scene.name, &editor } };
+
+        if (scene.presetMenuOpen)
+        {
+            if (auto* menu = editor.getPresetBrowser()->getSelector().getMenu())
+            {
+                parts.push_back ({ juce::String (scene.name) + "-menu", menu });
+                parts.push_back ({ juce::String (scene.name) + "-presets", menu->subMenu.get() });
+            }
+        }
+
+        return parts;
     }
 
     juce::Image paint (juce::Component& editor)
@@ -84,18 +152,21 @@ namespace EditorScene
         return image;
     }
 
-    juce::Image render (const Scene& scene)
+    std::vector<std::pair<juce::String, juce::Image>> render (const Scene& scene)
     {
         GuipluginAudioProcessor processor;
         stage (processor);
 
-        juce::Image image;
+        std::vector<std::pair<juce::String, juce::Image>> pictures;
         {
             GuipluginAudioProcessorEditor editor (processor);
             arrange (editor, scene);
-            image = paint (editor);
+
+            for (const auto& [name, part] : pictureParts (editor, scene))
+                pictures.push_back ({ name, paint (*part) });
+
             processor.editorBeingDeleted (&editor);
         }
-        return image;
+        return pictures;
     }
 }

@@ -9,6 +9,8 @@
 #include "EditorScene.h"
 #include "TestHome.h"
 
+#include <X11/Xlib.h>
+
 #include <iostream>
 
 namespace
@@ -40,21 +42,35 @@ int main (int argc, char** argv)
     const ScopedTestHome home;
     int failures = 0;
 
+    // Xlib ends the process on the first X error unless someone handles them (a full application
+    // of the framework does; this program does not). The preset menu's pictures need a display.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
     {
         juce::ScopedJuceInitialiser_GUI framework;
 
         if (readme)
         {
-            failures += writePng (EditorScene::render (EditorScene::readmeScene()), target) ? 0 : 1;
+            failures += writePng (EditorScene::render (EditorScene::readmeScene()).front().second, target) ? 0 : 1;
         }
         else
         {
             for (const auto& scene : EditorScene::referenceScenes())
             {
-                const auto file = target.getChildFile (juce::String (scene.name) + ".png");
-                const bool ok = writePng (EditorScene::render (scene), file);
-                std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
-                failures += ok ? 0 : 1;
+                if (! EditorScene::canShow (scene))
+                {
+                    std::cout << "skipped " << scene.name << " (no display: run under xvfb-run)\n";
+                    failures++;
+                    continue;
+                }
+
+                for (const auto& [name, image] : EditorScene::render (scene))
+                {
+                    const auto file = target.getChildFile (name + ".png");
+                    const bool ok = writePng (image, file);
+                    std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
+                    failures += ok ? 0 : 1;
+                }
             }
         }
     }

@@ -1,0 +1,139 @@
+// The editor's preset bar: the heart and the previous, next, save and delete buttons. The files
+// themselves are handled by PresetActions and the browser's library; this is what the user sees
+// of it: the heart, the steps (each an undo step) and the dialogs, all asynchronous.
+
+#include "PluginEditor.h"
+
+#include "presets/PresetActions.h"
+#include "presets/ProcessorPresetManager.h"
+
+void GuipluginAudioProcessorEditor::updateHeartButton()
+{
+    if (presetSelectorWrapper == nullptr)
+        return;
+
+    const auto favorite = presetSelectorWrapper->isCurrentPresetFavorite();
+
+    if (favorite != heartButton.filled)
+    {
+        heartButton.filled = favorite;
+        heartButton.repaint();
+    }
+}
+
+void GuipluginAudioProcessorEditor::toggleCurrentFavorite()
+{
+    if (presetSelectorWrapper != nullptr)
+        presetSelectorWrapper->toggleCurrentFavorite();
+
+    updateHeartButton();
+}
+
+void GuipluginAudioProcessorEditor::loadPreviousPreset()
+{
+    stepPreset (-1);
+}
+
+void GuipluginAudioProcessorEditor::loadNextPreset()
+{
+    stepPreset (1);
+}
+
+void GuipluginAudioProcessorEditor::stepPreset (int step)
+{
+    // One undo step from the state just before the step to the preset it loads, like a knob
+    // gesture (a step that changes nothing records nothing).
+    retakeReferenceSnapshot();
+
+    if (presetSelectorWrapper != nullptr)
+        presetSelectorWrapper->stepPreset (step);
+
+    saveUndoState();
+    updateHeartButton();
+}
+
+void GuipluginAudioProcessorEditor::showSavePresetDialog (const juce::String& text)
+{
+    const auto& state = processorRef.apvts->state;
+    const auto initialName = text.isNotEmpty() ? text : state[processorRef.presetManager->currentPresetId].toString();
+
+    auto window = PresetDialog::createWindow ("Save Preset", "Enter preset name:", { { "Save", 1 }, { "Cancel", 0 } });
+    window->addTextEditor ("name", initialName, "Preset name:");
+
+    presetDialog.show (std::move (window), [safe = SafePointer<GuipluginAudioProcessorEditor> (this)] (int result, juce::AlertWindow& w)
+    {
+        if (safe != nullptr && result == 1)
+            safe->savePreset (w.getTextEditorContents ("name"), false);
+    });
+}
+
+void GuipluginAudioProcessorEditor::savePreset (const juce::String& name, bool replaceExisting)
+{
+    const auto outcome = PresetActions::saveUserPreset (*processorRef.presetManager, name, replaceExisting);
+    using Kind = PresetActions::Outcome::Kind;
+
+    switch (outcome.kind)
+    {
+        case Kind::done:
+            presetSelectorWrapper->refresh();
+            updateHeartButton();
+            break;
+
+        case Kind::nothing:
+            break;
+
+        case Kind::needsConfirmation:
+            presetDialog.show (PresetDialog::createWindow ("Replace Preset", outcome.message, { { "Replace", 1 }, { "Cancel", 0 } }),
+                               [safe = SafePointer<GuipluginAudioProcessorEditor> (this), name] (int result, juce::AlertWindow&)
+            {
+                if (safe != nullptr && result == 1)
+                    safe->savePreset (name, true);
+            });
+            break;
+
+        case Kind::refused:
+            // The name cannot be used: say why, then let the user correct what was typed.
+            presetDialog.show (PresetDialog::createWindow ("Save Preset", outcome.message, { { "OK", 0 } }),
+                               [safe = SafePointer<GuipluginAudioProcessorEditor> (this), name] (int, juce::AlertWindow&)
+            {
+                if (safe != nullptr)
+                    safe->showSavePresetDialog (name);
+            });
+            break;
+
+        case Kind::failed:
+            presetDialog.showMessage ("Save Preset", outcome.message);
+            break;
+    }
+}
+
+void GuipluginAudioProcessorEditor::showDeletePresetDialog()
+{
+    const auto name = processorRef.apvts->state[processorRef.presetManager->currentPresetId].toString();
+    if (name.isEmpty())
+        return;
+
+    // The file is decided now, and the dialog deletes exactly it, whatever the host restores
+    // meanwhile. Where two presets share the name, the message says which.
+    presetSelectorWrapper->refresh();
+    const auto file = presetSelectorWrapper->getCurrentPresetFile();
+    const auto& listing = presetSelectorWrapper->getLibrary().getListing();
+    auto shown = name;
+
+    if (file != juce::File() && listing.countNamed (PresetListing::presetName (file)) > 1)
+        shown = file.getRelativePathFrom (processorRef.presetManager->presetsFolder).upToLastOccurrenceOf (".", false, false);
+
+    presetDialog.show (PresetDialog::createWindow ("Delete Preset", "Delete \"" + shown + "\"?", { { "Delete", 1 }, { "Cancel", 0 } }),
+                       [safe = SafePointer<GuipluginAudioProcessorEditor> (this), file] (int result, juce::AlertWindow&)
+    {
+        if (safe == nullptr || result != 1)
+            return;
+
+        const auto outcome = PresetActions::deletePreset (*safe->processorRef.presetManager, file);
+        safe->presetSelectorWrapper->refresh();
+        safe->updateHeartButton();
+
+        if (! outcome.succeeded())
+            safe->presetDialog.showMessage ("Delete Preset", outcome.message);
+    });
+}
