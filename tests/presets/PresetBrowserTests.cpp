@@ -197,6 +197,23 @@ TEST_F (PresetBrowser, ARowWhoseFileIsGoneAsksForAnotherWithoutBlocking)
     EXPECT_EQ (currentName(), "a");
 }
 
+TEST_F (PresetBrowser, TheFrameworksChooserOpenWhenTheEditorClosesGoesWithIt)
+{
+    openBrowser();
+    DesktopTest::click (menu(), categoryRow (3));
+    DesktopTest::pumpMessages (30);
+    folder().getChildFile ("Bass/b2.rcp").deleteFile();
+
+    DesktopTest::click (subMenu(), presetRow (1));
+    DesktopTest::pumpMessages (100);
+    EXPECT_NE (juce::Component::getCurrentlyModalComponent(), nullptr); // the chooser, waiting
+
+    host->wrapper.reset();
+    DesktopTest::pumpMessages (100);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (currentName(), "Default");
+}
+
 TEST_F (PresetBrowser, TheHeartReopensTheSameCategoryByName)
 {
     openBrowser();
