@@ -103,6 +103,13 @@ void ModernPresetSelector::timerCallback()
         return;
     }
 
+    // The host hid the editor's window: the menu goes with it.
+    if (! isShowing())
+    {
+        hideMenu();
+        return;
+    }
+
     const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
     const auto position = mouse.getScreenPosition().roundToInt();
 

@@ -5,29 +5,11 @@
 #include "PresetXml.h"
 #include "../engine/PluginProcessor.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <cstring>
-
-namespace
-{
-    juce::File chooseWithNativeDialog (const juce::File& initialFolder, const juce::String& wildcard)
-    {
-       #if JUCE_MODAL_LOOPS_PERMITTED
-        juce::FileChooser chooser ("Choose preset...", initialFolder, wildcard, true);
-        if (chooser.browseForFileToOpen())
-            return chooser.getResult();
-       #else
-        juce::ignoreUnused (initialFolder, wildcard);
-       #endif
-        return {};
-    }
-}
 
 ProcessorPresetManager::ProcessorPresetManager (GuipluginAudioProcessor& processorToUse,
                                                 juce::AudioProcessorValueTreeState& stateToUse)
-    : choosePresetFile (chooseWithNativeDialog),
-      processor (processorToUse),
+    : processor (processorToUse),
       valueTreeState (stateToUse),
       presetsFolder (PresetLocations::getPresetsFolder()),
       extension (PresetLocations::presetExtension)

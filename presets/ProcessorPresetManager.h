@@ -54,9 +54,11 @@ public:
     /** Forgets the remembered file (it was deleted). */
     void forgetRememberedPresetFile();
 
-    /** Asks the user for a preset file to load, given the folder to start in and the wildcard;
-        returns an empty File on cancel. The native file chooser unless replaced (tests and hosts
-        without a display put their own here). */
+    /** Asks for a preset file to load, given the folder to start in and the wildcard; returns an
+        empty File on cancel. Empty unless set: a chooser that answers at once would have to run
+        a nested event loop, which a host may not survive. The editor's browser asks the user
+        asynchronously instead (ModernPresetSelectorWrapper::choosePresetFileAsync) and loads the
+        answer with loadPresetFile. */
     using PresetChooser = std::function<juce::File (const juce::File& initialFolder, const juce::String& wildcard)>;
     PresetChooser choosePresetFile;
 

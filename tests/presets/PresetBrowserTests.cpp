@@ -295,7 +295,7 @@ TEST_F (PresetBrowser, KeysMoveChooseGoBackAndClose)
     EXPECT_EQ (currentName(), "b2");
 }
 
-TEST_F (PresetBrowser, APressOutsideCloses)
+TEST_F (PresetBrowser, APressOutsideOrAHiddenEditorCloses)
 {
     // On the dimmed editor.
     openBrowser();
@@ -327,6 +327,13 @@ TEST_F (PresetBrowser, APressOutsideCloses)
     DesktopTest::pumpMessages (150);
     EXPECT_FALSE (selector().isMenuOpen());
     press ({});
+
+    // The host hides the editor's window: the menu closes too.
+    openBrowser();
+    host->setVisible (false);
+    DesktopTest::pumpMessages (150);
+    EXPECT_FALSE (selector().isMenuOpen());
+    host->setVisible (true);
 
     // A press inside the menu keeps it open.
     openBrowser();
