@@ -17,6 +17,7 @@
 #include "presets/ModernPresetSelectorWrapper.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 

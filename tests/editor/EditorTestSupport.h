@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 /** Runs the message loop until a condition holds (or a generous limit passes: slow builds such
     as the sanitizers' run timers late). */
@@ -89,7 +90,7 @@ struct EditorTestAccess
 /** A processor in a scratch home, and editors opened and closed on it as hosts do. */
 class EditorTest : public ::testing::Test
 {
-protected:
+public:
     using Access = EditorTestAccess;
 
     ~EditorTest() override { close(); }
@@ -144,7 +145,7 @@ protected:
     real pointer events. */
 class EditorWindowTest : public EditorTest
 {
-protected:
+public:
     void SetUp() override
     {
         if (! DesktopTest::hasDisplay())
@@ -170,6 +171,38 @@ protected:
 
     /** A point of the panel with no control on it (the left side panel). */
     static juce::Point<float> emptyPanelPoint (GuipluginAudioProcessorEditor& e) { return { 5.0f * e.getScale(), 300.0f * e.getScale() }; }
+
+    // The user's own gestures, as real pointer events.
+
+    void dragKnob (const char* knob, float upwards)
+    {
+        const auto from = centreOf (Access::control (*editor, knob));
+        DesktopTest::pressAndRelease (*editor, from, from - juce::Point<float> (0.0f, upwards));
+    }
+
+    void doubleClick (const char* control)
+    {
+        const auto at = centreOf (Access::control (*editor, control));
+        DesktopTest::click (*editor, at);
+        DesktopTest::click (*editor, at);
+    }
+
+    void clickOn (const char* control) { DesktopTest::click (*editor, centreOf (Access::control (*editor, control))); }
+
+    /** A choice in the oversampling box, as its list reports it. */
+    void chooseOversampling (int itemId)
+    {
+        dynamic_cast<juce::ComboBox&> (Access::control (*editor, "oversamplingBox")).setSelectedId (itemId, juce::sendNotificationSync);
+        DesktopTest::pumpMessages (10);
+    }
+
+    /** Automation from a host thread. */
+    void automate (const char* id, float v)
+    {
+        std::thread host ([&] { setValue (id, v); });
+        host.join();
+        DesktopTest::pumpMessages (10);
+    }
 
     std::unique_ptr<DesktopTest::ScopedWindow> window;
 };

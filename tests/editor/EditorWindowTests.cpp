@@ -85,39 +85,50 @@ TEST_F (EditorWindowTest, SwitchesShowTheirParameterAndAClickFlipsIt)
     }
 }
 
-TEST_F (EditorWindowTest, FilmStripsRepaintOnlyWhenTheirFrameChanges)
+TEST (FilmStripRepaints, OnlyWhenTheValueSelectsAnotherFrame)
 {
-    struct CountingStrip : FilmStripComponent
+    // Every repaint request of the strip reaches its cached image first: count them there.
+    struct RepaintRequests : juce::CachedComponentImage
     {
-        using FilmStripComponent::FilmStripComponent;
-        void paint (juce::Graphics& g) override { ++paints; FilmStripComponent::paint (g); }
-        int paints = 0;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++count; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+        void releaseResources() override {}
+        int count = 0;
     };
 
     std::atomic<float> value { 0.5f };
-    CountingStrip strip (&value, 1.0f);
+    FilmStripComponent strip (&value, 1.0f);
     strip.setSize (40, 40);
     strip.setStrip (juce::ImageCache::getFromMemory (BinaryData::gainReductionNeedleStrip,
                                                      BinaryData::gainReductionNeedleStripSize), 96);
-    DesktopTest::ScopedWindow shown (strip);
-    DesktopTest::pumpMessages (200);
-    const int first = strip.paints;
-    EXPECT_GE (first, 1);
+    strip.setVisible (true);
+    auto* requests = new RepaintRequests();
+    strip.setCachedComponentImage (requests);
 
-    DesktopTest::pumpMessages (300); // nine ticks with a steady value
-    EXPECT_EQ (strip.paints, first);
+    const auto ticks = [&] (int n) { for (int i = 0; i < n; ++i) strip.timerCallback(); };
+    const int setUp = requests->count;
+    const auto newRequests = [&] { return requests->count - setUp; };
+
+    ticks (1);
+    EXPECT_EQ (newRequests(), 1) << "nothing painted yet";
+    paintToImage (strip);
+
+    ticks (30); // a second of steady readings
+    EXPECT_EQ (newRequests(), 1);
 
     value = 0.5f + 0.2f / 96.0f; // the same frame
-    DesktopTest::pumpMessages (100);
-    EXPECT_EQ (strip.paints, first);
+    ticks (30);
+    EXPECT_EQ (newRequests(), 1);
 
-    value = 0.75f; // another frame
-    pumpUntil ([&] { return strip.paints > first; });
-    const int afterChange = strip.paints;
-    EXPECT_GT (afterChange, first);
+    value = 0.75f; // another frame: one request, and none once it is on screen
+    ticks (1);
+    EXPECT_EQ (newRequests(), 2);
+    paintToImage (strip);
+    ticks (30);
+    EXPECT_EQ (newRequests(), 2);
 
-    DesktopTest::pumpMessages (300); // steady again
-    EXPECT_EQ (strip.paints, afterChange);
+    strip.setCachedComponentImage (nullptr);
 }
 
 TEST_F (EditorWindowTest, ClosingInAnyStateLeavesNothingBehind)
