@@ -44,6 +44,42 @@ void GuipluginAudioProcessorEditor::TooltipMouseListener::mouseExit (const juce:
 }
 
 //==============================================================================
+/** Tells the editor when the user presses on a switch or the box, or types a key on it: the
+    moment before the user's change, when the undo reference is taken. */
+class GuipluginAudioProcessorEditor::UserActionWatcher : public juce::MouseListener,
+                                                         public juce::KeyListener
+{
+public:
+    UserActionWatcher (GuipluginAudioProcessorEditor& e, juce::Component& c)
+        : editor (e), control (&c)
+    {
+        c.addMouseListener (this, true);
+        c.addKeyListener (this);
+    }
+
+    ~UserActionWatcher() override
+    {
+        if (control != nullptr)
+        {
+            control->removeMouseListener (this);
+            control->removeKeyListener (this);
+        }
+    }
+
+    void mouseDown (const juce::MouseEvent&) override { editor.userActionStarts (*control); }
+
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override
+    {
+        editor.userActionStarts (*control);
+        return false;
+    }
+
+private:
+    GuipluginAudioProcessorEditor& editor;
+    juce::Component::SafePointer<juce::Component> control;
+};
+
+//==============================================================================
 GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       background (embeddedImage (BinaryData::backgroundImage, BinaryData::backgroundImageSize)),
@@ -126,8 +162,22 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     redoButton.setEnabled (false);
     addAndMakeVisible (redoButton);
 
-    // 8. The user's gestures on knobs, switches and the oversampling box record undo steps.
-    for (auto* parameter : gestureParameters())
+    // 8. Knob gestures: the drag notification (a press, a double-click or Alt-click reset, a
+    //    wheel step) takes the undo reference; its end records the step.
+    const std::pair<juce::Slider*, const char*> knobParameterIDs[] {
+        { sidechainGainKnob.get(), ID::sidechainGain }, { sidechainFreqKnob.get(), ID::sidechainFreq },
+        { sidechainQKnob.get(), ID::sidechainQ },       { lowCutKnob.get(), ID::lowCutFreq },
+        { thresholdKnob.get(), ID::threshold },         { mixKnob.get(), ID::wetDry },
+        { inputGainKnob.get(), ID::inputGain },         { outputGainKnob.get(), ID::outputGain },
+    };
+
+    for (auto [knob, id] : knobParameterIDs)
+    {
+        knob->onDragStart = [this, knob = knob] { userActionStarts (*knob); };
+        knob->onDragEnd = [this, knob = knob, id = id] { userChangeEnded (*knob, id); };
+    }
+
+    for (auto* parameter : controlledParameters())
         parameter->addListener (this);
 
     // 9. The state at open: what the first recorded step returns to.
@@ -138,20 +188,24 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     addAndMakeVisible (logoButton);
 
     // 11. Switches.
-    const struct { Retrotogglebutton& toggle; const char* data; int size; } switches[] {
-        { sidechainToggle, BinaryData::sidechainSwitchImage, BinaryData::sidechainSwitchImageSize },
-        { autoGainToggle,  BinaryData::autoGainSwitchImage,  BinaryData::autoGainSwitchImageSize },
-        { compLimitToggle, BinaryData::compLimitSwitchImage, BinaryData::compLimitSwitchImageSize },
+    const struct { Retrotogglebutton& toggle; const char* data; int size; const char* parameterID; } switches[] {
+        { sidechainToggle, BinaryData::sidechainSwitchImage, BinaryData::sidechainSwitchImageSize, ID::sidechain },
+        { autoGainToggle,  BinaryData::autoGainSwitchImage,  BinaryData::autoGainSwitchImageSize,  ID::autoGain },
+        { compLimitToggle, BinaryData::compLimitSwitchImage, BinaryData::compLimitSwitchImageSize, ID::compLimit },
     };
 
     for (const auto& s : switches)
     {
         s.toggle.stateImage = embeddedImage (s.data, s.size);
         addAndMakeVisible (s.toggle);
+        s.toggle.onClick = [this, &toggle = s.toggle, id = s.parameterID] { userChangeEnded (toggle, id); };
+        userActionWatchers.add (new UserActionWatcher (*this, s.toggle));
     }
 
     // 12. Oversampling box.
     oversamplingBox.addItemList (processorRef.oversamplingChoices, 1);
+    oversamplingBox.onChange = [this] { userChangeEnded (oversamplingBox, ID::oversampling); };
+    userActionWatchers.add (new UserActionWatcher (*this, oversamplingBox));
     addAndMakeVisible (oversamplingBox);
     oversamplingBox.setLookAndFeel (&oversamplingLookAndFeel);
 
@@ -238,7 +292,7 @@ GuipluginAudioProcessorEditor::~GuipluginAudioProcessorEditor()
     presetDialog.close();
     presetSelectorWrapper->getSelector().hideMenu();
 
-    for (auto* parameter : gestureParameters())
+    for (auto* parameter : controlledParameters())
         parameter->removeListener (this);
 
     // Every look-and-feel is detached before any member goes.
@@ -479,7 +533,7 @@ void GuipluginAudioProcessorEditor::setBypass (bool shouldBeBypassed)
 }
 
 //==============================================================================
-std::vector<juce::AudioProcessorParameter*> GuipluginAudioProcessorEditor::gestureParameters() const
+std::vector<juce::AudioProcessorParameter*> GuipluginAudioProcessorEditor::controlledParameters() const
 {
     std::vector<juce::AudioProcessorParameter*> result;
     for (const char* id : { ID::sidechainGain, ID::sidechainFreq, ID::sidechainQ, ID::lowCutFreq, ID::threshold, ID::wetDry,
@@ -489,23 +543,34 @@ std::vector<juce::AudioProcessorParameter*> GuipluginAudioProcessorEditor::gestu
     return result;
 }
 
-void GuipluginAudioProcessorEditor::parameterGestureChanged (int, bool gestureIsStarting)
+void GuipluginAudioProcessorEditor::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
-    // Gestures come from this window's controls, on the message thread: a knob drag, wheel
-    // step or reset, a switch click, a choice in the box. Host automation and states put back
-    // change parameters without one.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // The framework calls this with the parameter's listener lock held, which a host thread
+    // restoring the state may be waiting for while it holds the state's lock: bookkeeping only,
+    // nothing that touches the state here.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        endedGestureParameter = gestureIsStarting ? -1 : parameterIndex;
+}
+
+void GuipluginAudioProcessorEditor::userActionStarts (juce::Component& control)
+{
+    armedControl = &control;
+    retakeReferenceSnapshot();
+}
+
+void GuipluginAudioProcessorEditor::userChangeEnded (juce::Component& control, const char* parameterID)
+{
+    // Called for every change of the control, also those that only follow the parameter: only
+    // the end of a gesture the user began on this control records a step.
+    auto* parameter = processorRef.apvts->getParameter (parameterID);
+    const bool byTheUser = armedControl == &control && parameter != nullptr
+                           && endedGestureParameter == parameter->getParameterIndex();
+    if (! byTheUser)
         return;
 
-    if (gestureIsStarting)
-    {
-        if (openGestures++ == 0)
-            retakeReferenceSnapshot();
-    }
-    else if (openGestures > 0 && --openGestures == 0)
-    {
-        saveUndoState();
-    }
+    armedControl = nullptr;
+    endedGestureParameter = -1;
+    saveUndoState();
 }
 
 void GuipluginAudioProcessorEditor::retakeReferenceSnapshot()
@@ -565,6 +630,7 @@ void GuipluginAudioProcessorEditor::stepThroughHistory (std::vector<juce::Memory
 
 void GuipluginAudioProcessorEditor::putBackState (const juce::MemoryBlock& state)
 {
+    endedGestureParameter = -1;
     processorRef.setStateInformation (state.getData(), (int) state.getSize());
 
     // The next recorded step returns here, not to a state from before this one was put back.

@@ -139,11 +139,18 @@ private:
     void renderPanel (juce::Graphics&, int width, int height) const;
     void drawSidePanel (juce::Graphics&, int designX, float r, int height) const;
 
-    // Parameter gestures: the user's own changes, told apart from updates that only follow a
-    // parameter (host automation, a state put back), which come without a gesture.
+    // Undo steps are recorded for the user's own changes only. A change is the user's when the
+    // user put a hand on the control (a press or a key on a switch or the box, a knob's drag
+    // notification) and the parameter's gesture, which the control's attachment wraps around a
+    // change it makes for the user, has just ended. Updates that only make a control follow its
+    // parameter (the first synchronisation, host automation, a state put back, a preset load)
+    // come with neither.
+    class UserActionWatcher;
+    void userActionStarts (juce::Component& control);
+    void userChangeEnded (juce::Component& control, const char* parameterID);
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
-    std::vector<juce::AudioProcessorParameter*> gestureParameters() const;
+    std::vector<juce::AudioProcessorParameter*> controlledParameters() const;
 
     //==============================================================================
     // Members in the order they are built; they are destroyed in the reverse order.
@@ -217,7 +224,10 @@ private:
     juce::Image panelCache;
     float panelCacheScale = 0.0f;
 
-    int openGestures = 0; // parameter gestures in progress
+    // The control the user last put a hand on, and the parameter whose gesture ended last.
+    juce::Component* armedControl = nullptr;
+    int endedGestureParameter = -1;
+    juce::OwnedArray<UserActionWatcher> userActionWatchers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuipluginAudioProcessorEditor)
 };

@@ -189,11 +189,16 @@ public:
 
     void clickOn (const char* control) { DesktopTest::click (*editor, centreOf (Access::control (*editor, control))); }
 
-    /** A choice in the oversampling box, as its list reports it. */
-    void chooseOversampling (int itemId)
+    /** The next (or previous) choice in the oversampling box, by the keyboard: the box takes the
+        focus and an arrow key steps it. */
+    void stepOversampling (int direction)
     {
-        dynamic_cast<juce::ComboBox&> (Access::control (*editor, "oversamplingBox")).setSelectedId (itemId, juce::sendNotificationSync);
-        DesktopTest::pumpMessages (10);
+        auto& box = dynamic_cast<juce::ComboBox&> (Access::control (*editor, "oversamplingBox"));
+        const auto before = value ("os");
+        box.grabKeyboardFocus();
+        editor->getPeer()->handleKeyPress (juce::KeyPress (direction > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey));
+        pumpUntil ([&] { return value ("os") != before; }, 2000);
+        editor->grabKeyboardFocus();
     }
 
     /** Automation from a host thread. */

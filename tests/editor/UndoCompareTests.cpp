@@ -76,7 +76,7 @@ TEST_F (UndoTest, UndoAndRedoSequences)
         { "a double-click reset, a choice in the box, and a switch, all undone", {
             { "drag", [] (UndoTest& t) { t.dragKnob ("mixKnob", 50.0f); } },
             { "double-click", [] (UndoTest& t) { t.doubleClick ("mixKnob"); } },
-            { "choose 8x", [] (UndoTest& t) { t.chooseOversampling (4); } },
+            { "next in the box", [] (UndoTest& t) { t.stepOversampling (1); } },
             { "click", [] (UndoTest& t) { t.clickOn ("sidechainToggle"); } },
             { "undo", [] (UndoTest& t) { t.undo(); } },
             { "undo", [] (UndoTest& t) { t.undo(); } },
@@ -87,7 +87,7 @@ TEST_F (UndoTest, UndoAndRedoSequences)
             { "click", [] (UndoTest& t) { t.clickOn ("sidechainToggle"); } },
             { "drag", [] (UndoTest& t) { t.dragKnob ("thresholdKnob", 40.0f); } },
             { "undo", [] (UndoTest& t) { t.undo(); } },
-            { "choose 2x", [] (UndoTest& t) { t.chooseOversampling (2); } },
+            { "next in the box", [] (UndoTest& t) { t.stepOversampling (1); } },
             { "undo", [] (UndoTest& t) { t.undo(); } },
         } },
         { "host automation and a preset load record nothing and keep redo", {
@@ -214,7 +214,7 @@ TEST_F (UndoTest, AnUndoThatFlipsASwitchKeepsRedo)
 {
     auto& e = openInWindow();
     clickOn ("compLimitToggle");
-    chooseOversampling (3);
+    stepOversampling (1);
     undo();
     EXPECT_EQ (value ("os"), 0.0f);
     undo();
@@ -223,7 +223,7 @@ TEST_F (UndoTest, AnUndoThatFlipsASwitchKeepsRedo)
     redo();
     redo();
     EXPECT_EQ (value ("comp power"), 1.0f);
-    EXPECT_EQ (value ("os"), 2.0f);
+    EXPECT_EQ (value ("os"), 1.0f);
 }
 
 TEST_F (UndoTest, ABSequences)
