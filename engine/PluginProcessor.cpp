@@ -20,7 +20,9 @@ namespace
 
     float decibelsToGain (float dB) noexcept { return juce::Decibels::decibelsToGain (dB); }
 
-    // A parameter's entry in the state tree, as the framework's parameter state names it.
+    // The state tree's type, and a parameter's entry in it as the framework's parameter state
+    // names it.
+    const juce::Identifier stateType ("Lumidor");
     const juce::Identifier paramType ("PARAM"), paramIdKey ("id"), paramValueKey ("value");
 
     /** Whether a stored value is a finite number as a parameter holds it (a float): a number, or
@@ -65,8 +67,7 @@ GuipluginAudioProcessor::GuipluginAudioProcessor()
     *lowCutLeft.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (44100.0, 20.0f, 1.0f);
     *lowCutRight.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (44100.0, 20.0f, 1.0f);
 
-    apvts = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, juce::Identifier ("Lumidor"),
-                                                                   generateLayout());
+    apvts = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, stateType, generateLayout());
 
     presetManager = std::make_unique<ProcessorPresetManager> (*this, *apvts);
 
@@ -130,7 +131,9 @@ bool GuipluginAudioProcessor::applyStateBlock (const void* data, size_t numBytes
 
 bool GuipluginAudioProcessor::applyStateTree (const juce::ValueTree& source)
 {
-    if (! source.isValid() || ! source.hasType (apvts->state.getType()))
+    // The type is compared with our constant, not read from the live tree: another thread may be
+    // swapping that tree at this moment.
+    if (! source.isValid() || ! source.hasType (stateType))
         return false;
 
     // The new state is prepared on a copy of our own, then swapped in whole.
