@@ -287,9 +287,12 @@ TEST (ProcessorState, DamagedOrHostileBlocksLeaveAWorkingProcessor)
         return b;
     };
 
-    juce::MemoryBlock deep;
+    // Written through a stream, which grows its block geometrically: appending to a block copies
+    // it every time, which takes minutes under the sanitizers.
+    juce::MemoryOutputStream deepStream;
     for (int i = 0; i < 100000; ++i)
-        deep.append ("a\0\0\1\1", 5);
+        deepStream.write ("a\0\0\1\1", 5);
+    const auto deep = deepStream.getMemoryBlock();
 
     struct Case { const char* name; juce::MemoryBlock bytes; };
     std::vector<Case> cases {
