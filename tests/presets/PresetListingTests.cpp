@@ -103,6 +103,26 @@ TEST_F (PresetScan, NumbersEveryRegularPresetFileOnceInBrowsingOrder)
     EXPECT_EQ (listing.firstIndexNamed ("x"), 5);
 }
 
+TEST_F (PresetScan, ADeepTreeIsWalkedToItsDepthLimitOnly)
+{
+    auto deep = root.getChildFile ("Deep Tree");
+    for (int level = 1; level <= 40; ++level)
+    {
+        deep = deep.getChildFile ("level " + juce::String (level));
+        writeBytes (deep.getChildFile ("p.rcp"), "<Lumidor/>");
+    }
+
+    double seconds = 0;
+    const auto listing = walkWithWatchdog (root, seconds);
+
+    // "Deep Tree" is level 1 below the presets folder; its own sub-folders count on from there.
+    int deepPresets = 0;
+    for (const auto& file : listing.getPresets())
+        deepPresets += file.getFullPathName().contains ("Deep Tree") ? 1 : 0;
+
+    EXPECT_EQ (deepPresets, PresetListing::maxDepth - 1);
+}
+
 TEST_F (PresetScan, CategoriesAsTheBrowserShowsThem)
 {
     auto processor = std::make_unique<GuipluginAudioProcessor>();
