@@ -16,6 +16,7 @@
 #include "../editor/PluginEditor.h"
 #include "../presets/ModernPresetSelectorWrapper.h"
 #include "../presets/PresetActions.h"
+#include "../presets/PresetFiles.h"
 #include "../presets/PresetListing.h"
 #include "../presets/ProcessorPresetManager.h"
 #include "../tests/support/TestHome.h"
@@ -32,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -131,9 +133,17 @@ namespace
     struct Measured
     {
         double ms = 0;
+        double cpuMs = 0; // the thread's own processor time: the wall time without what other processes took
         int walks = 0;
         long calls = 0;
     };
+
+    double threadCpuMs()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+    }
 
     Measured measure (const std::function<void()>& action)
     {
@@ -141,10 +151,12 @@ namespace
         fileCalls = 0;
         counting = true;
         const auto start = Clock::now();
+        const auto cpuStart = threadCpuMs();
         action();
         const auto ms = millisecondsSince (start);
+        const auto cpuMs = threadCpuMs() - cpuStart;
         counting = false;
-        return { ms, PresetListing::getNumWalks() - walksBefore, fileCalls.load() };
+        return { ms, cpuMs, PresetListing::getNumWalks() - walksBefore, fileCalls.load() };
     }
 
     /** The way a plain scan lists the folder: one File::findChildFiles per folder for the presets
@@ -258,7 +270,17 @@ int main (int argc, char** argv)
         std::printf ("| walk of the folder (%d presets found) | %.2f | %ld |\n", listing.size(), median (walk), walkCalls);
         std::printf ("| the same listing through File::findChildFiles per folder | %.2f | |\n", median (framework));
         std::printf ("| change test, nothing changed (one stat per walked folder) | %.3f | %ld |\n", median (check), checkCalls);
-        std::printf ("| categories from the cached listing | %.2f | 0 |\n\n", median (categories));
+        std::printf ("| categories from the cached listing | %.2f | 0 |\n", median (categories));
+
+        // A save's own cost: the file is written beside its target, flushed to the disk and
+        // moved over it; the flush waits for the disk and varies most.
+        std::vector<double> writes;
+        const auto text = PresetFiles::encodeText (folder.getChildFile ("Default.rcp").loadFileAsString());
+        for (int i = 0; i < repeat; ++i)
+            writes.push_back (measure ([&] { PresetFiles::replaceFileContent (folder.getChildFile ("Written.rcp"), text); }).ms);
+        folder.getChildFile ("Written.rcp").deleteFile();
+        std::printf ("| writing one preset file, flushed to disk (median, longest) | %.2f, %.2f | |\n\n",
+                     median (writes), *std::max_element (writes.begin(), writes.end()));
     }
 
     // The user's actions, on a browser as the editor holds it. Each runs `repeat` times, a fifth of
@@ -280,12 +302,14 @@ int main (int argc, char** argv)
         editor.reset();
     };
 
-    std::printf ("| action | median ms | longest ms | walks per action (most) | file-system calls (median) |\n|---|---|---|---|---|\n");
+    std::printf ("| action | median ms | longest ms | longest ms of its own processor time | walks per action (most) | file-system calls (median) |\n"
+                 "|---|---|---|---|---|---|\n");
 
     const auto run = [&] (const char* what, const std::function<void (int)>& before, const std::function<void (int)>& action)
     {
         std::vector<double> times;
         std::vector<double> calls;
+        double longestCpu = 0;
         int mostWalks = 0;
 
         for (int i = 0; i < repeat; ++i)
@@ -294,13 +318,14 @@ int main (int argc, char** argv)
             before (i);
             const auto m = measure ([&] { action (i); });
             times.push_back (m.ms);
+            longestCpu = std::max (longestCpu, m.cpuMs);
             calls.push_back ((double) m.calls);
             mostWalks = std::max (mostWalks, m.walks);
         }
 
         const auto longest = *std::max_element (times.begin(), times.end());
         largestStall = std::max (largestStall, longest);
-        std::printf ("| %s | %.2f | %.2f | %d | %.0f |\n", what, median (times), longest, mostWalks, median (calls));
+        std::printf ("| %s | %.2f | %.2f | %.2f | %d | %.0f |\n", what, median (times), longest, longestCpu, mostWalks, median (calls));
     };
 
     const auto nothing = [] (int) {};
@@ -356,7 +381,7 @@ int main (int argc, char** argv)
     }
     else
     {
-        std::printf ("| opening the menu, its hearts and picks | skipped: no display (run under xvfb-run) | | | |\n");
+        std::printf ("| opening the menu, its hearts and picks | skipped: no display (run under xvfb-run) | | | | |\n");
     }
 
     run ("next preset (>, with its undo step)", nothing, [&] (int) { editor->loadNextPreset(); });
@@ -388,16 +413,16 @@ int main (int argc, char** argv)
 
     pump (600); // the poll notices the name the delete cleared
     const auto ticks = measure ([&] { pump (2100); });
-    std::printf ("| four poll ticks, nothing changed (2.1 s of message loop) | - | - | %d | %ld |\n", ticks.walks, ticks.calls);
+    std::printf ("| four poll ticks, nothing changed (2.1 s of message loop) | - | - | - | %d | %ld |\n", ticks.walks, ticks.calls);
 
     const auto changed = measure ([&]
     {
         processor.apvts->state.setProperty (store.currentPresetId, "Preset 007", nullptr);
         pump (600);
     });
-    std::printf ("| a poll tick after a host restored another preset name | - | - | %d | %ld |\n", changed.walks, changed.calls);
+    std::printf ("| a poll tick after a host restored another preset name | - | - | - | %d | %ld |\n", changed.walks, changed.calls);
 
-    std::printf ("\nlargest message-thread stall of one action: %.2f ms%s\n", largestStall,
+    std::printf ("\nlargest message-thread stall of one action: %.2f ms (wall time: includes what other processes took)%s\n", largestStall,
                  display ? "" : " (no display: the menu's windows were not opened)");
 
     closeEditor();
