@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -24,6 +25,31 @@ namespace
     // names it.
     const juce::Identifier stateType ("Lumidor");
     const juce::Identifier paramType ("PARAM"), paramIdKey ("id"), paramValueKey ("value");
+
+    /** Removes every property that holds a NaN, in the tree and every tree below it. Such a
+        value means nothing anywhere, and the framework's conversion of one to text is undefined
+        behaviour (it converts every child's "id" so, matching children to parameters). */
+    void removeNotANumberProperties (const juce::ValueTree& root)
+    {
+        std::vector<juce::ValueTree> pending { root };
+
+        while (! pending.empty())
+        {
+            auto tree = pending.back();
+            pending.pop_back();
+
+            for (int i = tree.getNumProperties(); --i >= 0;)
+            {
+                const auto name = tree.getPropertyName (i);
+                const auto& value = tree[name];
+                if (value.isDouble() && std::isnan (static_cast<double> (value)))
+                    tree.removeProperty (name, nullptr);
+            }
+
+            for (const auto& child : tree)
+                pending.push_back (child);
+        }
+    }
 
     /** Whether a stored value is a finite number as a parameter holds it (a float): a number, or
         text that is one in full (preset files hold their values as text). */
@@ -138,6 +164,7 @@ bool GuipluginAudioProcessor::applyStateTree (const juce::ValueTree& source)
 
     // The new state is prepared on a copy of our own, then swapped in whole.
     auto tree = source.createCopy();
+    removeNotANumberProperties (tree);
 
     for (auto* parameter : getParameters())
     {

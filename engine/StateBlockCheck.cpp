@@ -94,6 +94,15 @@ namespace
             case markerBoolTrue:
             case markerBoolFalse: return true;
 
+            // An empty binary value: the framework compares two of them (a name given twice in a
+            // tree, or arrays that hold them) by passing null pointers to memcmp, which is
+            // undefined behaviour. No state of ours holds binary values.
+            case markerBinary:
+                if (numBytes == 1)
+                    return false;
+                c.skip (static_cast<std::size_t> (numBytes - 1));
+                return true;
+
             case markerArray:
             {
                 const auto count = c.readCompressedInt();

@@ -78,6 +78,11 @@ TEST (StateBlockCheck, RefusesCountsAndNestingThatCannotBeReal)
         { "a 2 GB binary property",      tree ({ 1, 1, 'p', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8 }), false },
         { "a huge array",                tree ({ 1, 1, 'p', 0, 1, 9, 7, 4, 0xff, 0xff, 0xff, 0x7f }), false },
         { "trees nested 1000 deep",      deep,                                                  false },
+        { "a binary property",           tree ({ 1, 1, 'p', 0, 1, 3, 8, 0xaa, 0xbb, 0 }),       true },
+        // Found by fuzzing: the framework's reader compares empty binary values with undefined
+        // behaviour (null pointers to memcmp) when a name repeats or arrays hold them.
+        { "an empty binary property",    tree ({ 1, 1, 'p', 0, 1, 1, 8, 0 }),                   false },
+        { "an empty binary in an array", tree ({ 1, 1, 'p', 0, 1, 6, 7, 1, 1, 1, 1, 8, 0 }),    false },
     };
 
     for (const auto& c : cases)

@@ -234,6 +234,36 @@ TEST (ProcessorState, AppliedTreeGivesEveryParameterAFiniteValue)
     }
 }
 
+TEST (ProcessorState, PropertiesThatAreNotANumberAreLeftOut)
+{
+    // Found by fuzzing: a NaN as a parameter's "id" made the framework's text conversion do
+    // undefined behaviour while matching children to parameters.
+    ProcessorHarness h;
+    h.set ("knob7", 30.0f);
+    const auto nan = std::nan ("");
+
+    juce::ValueTree tree ("Lumidor", { { "Current_Selected_Preset", nan }, { "Preset_Has_Been_Modified", false } });
+    tree.appendChild (juce::ValueTree ("PARAM", { { "id", nan }, { "value", 5.0 } }), nullptr);
+    tree.appendChild (juce::ValueTree ("PARAM", { { "id", "knob6" }, { "value", 12.0 } }), nullptr);
+    juce::ValueTree other ("Other", { { "x", nan }, { "y", 1 } });
+    other.appendChild (juce::ValueTree ("Deeper", { { "z", nan } }), nullptr);
+    tree.appendChild (other, nullptr);
+
+    ASSERT_TRUE (h.processor->applyStateTree (tree));
+
+    EXPECT_FLOAT_EQ (h.get ("knob6"), 12.0f);
+    EXPECT_FLOAT_EQ (h.get ("knob7"), 30.0f);
+
+    const auto state = h.processor->apvts->copyState();
+    EXPECT_FALSE (state.hasProperty ("Current_Selected_Preset"));
+    EXPECT_TRUE (state.hasProperty ("Preset_Has_Been_Modified"));
+    EXPECT_FALSE (state.getChild (0).hasProperty ("id"));
+    EXPECT_EQ (state.getChildWithName ("Other").getNumProperties(), 1);
+    EXPECT_EQ (state.getChildWithName ("Other").getChild (0).getNumProperties(), 0);
+    for (const auto& e : expectedParameters)
+        EXPECT_TRUE (state.getChildWithProperty ("id", e.id).isValid()) << e.id;
+}
+
 TEST (ProcessorState, TreesOfAnotherKindChangeNothing)
 {
     ProcessorHarness h;
