@@ -90,9 +90,6 @@ GuipluginAudioProcessor::GuipluginAudioProcessor()
         oversamplingLatency[static_cast<size_t> (k)] = static_cast<int> (OversamplingDesign::latencyFor (k + 1));
     }
 
-    *lowCutLeft.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (44100.0, 20.0f, 1.0f);
-    *lowCutRight.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (44100.0, 20.0f, 1.0f);
-
     apvts = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, stateType, generateLayout());
 
     presetManager = std::make_unique<ProcessorPresetManager> (*this, *apvts);
@@ -222,27 +219,22 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     applyOversamplingChoice (os);
 
-    lowCutLeft.reset();
-    lowCutRight.reset();
+    lowCut.reset();
 
     compressor.setMaximumBlockSize (static_cast<size_t> (maxBlockSize) << numOversamplingFactors);
     compressor.setSideChain (false);
     compressor.setGain (0.0f);
     compressor.setMakeUp (0.0f);
 
-    const juce::dsp::ProcessSpec spec { baseSampleRate, static_cast<juce::uint32> (maxBlockSize),
-                                        static_cast<juce::uint32> (channels) };
     sidechainFilter.prepare (baseSampleRate);
 
     for (auto* gain : { &inputGain, &outputGain, &dryGain, &wetGain })
-    {
-        gain->setRampDurationSeconds (gainRampSeconds);
-        gain->prepare (spec);
-    }
+        gain->reset (baseSampleRate, gainRampSeconds);
 
     // The copies are sized once, here: the render path never grows them.
     dryBuffer.setSize (static_cast<int> (channels), maxBlockSize, false, true, false);
     sidechainBuffer.setSize (1, maxBlockSize, false, true, false);
+    gainRamps.setSize (4, maxBlockSize, false, true, false);
 
     for (auto* detector : { &inputRmsDetectorLeft, &inputRmsDetectorRight, &outputRmsDetectorLeft, &outputRmsDetectorRight })
         detector->initialize (static_cast<float> (baseSampleRate), static_cast<float> (hostBlockSize));
@@ -257,8 +249,7 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
 void GuipluginAudioProcessor::releaseResources()
 {
-    lowCutLeft.reset();
-    lowCutRight.reset();
+    lowCut.reset();
     sidechainFilter.reset();
 }
 
@@ -357,6 +348,24 @@ void GuipluginAudioProcessor::passBypassed (juce::AudioBuffer<float>& buffer, in
     wasBypassed = true;
 }
 
+namespace
+{
+    enum GainStage { inputStage, dryStage, wetStage, outputStage };
+
+    /** The gain of each sample of a ramp, as the framework's Gain would apply it. */
+    void fillRamp (juce::SmoothedValue<float>& gain, float* out, int numSamples) noexcept
+    {
+        if (! gain.isSmoothing())
+        {
+            juce::FloatVectorOperations::fill (out, gain.getTargetValue(), numSamples);
+            return;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = gain.getNextValue();
+    }
+}
+
 void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, bool bufferIsCleared)
 {
     const int numChannels = static_cast<int> (block.getNumChannels());
@@ -378,65 +387,40 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     const float thresholdDb = -knob6 - knob9;
     const float outputDb = autoGain ? knob10 + (2.0f * thresholdDb) / -12.0f : knob10;
 
-    dryGain.setGainLinear (knob7 / 100.0f);
-    wetGain.setGainLinear (1.0f - knob7 / 100.0f);
-    inputGain.setGainLinear (decibelsToGain (knob9));
-    outputGain.setGainLinear (decibelsToGain (outputDb));
+    dryGain.setTargetValue (knob7 / 100.0f);
+    wetGain.setTargetValue (1.0f - knob7 / 100.0f);
+    inputGain.setTargetValue (decibelsToGain (knob9));
+    outputGain.setTargetValue (decibelsToGain (outputDb));
 
-    // Low-cut coefficients, rebuilt in place (no allocation).
-    *lowCutLeft.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (baseSampleRate, knob5, 1.0f);
-    *lowCutRight.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (baseSampleRate, knob5, 1.0f);
+    fillRamp (inputGain, gainRamps.getWritePointer (inputStage), numSamples);
+    fillRamp (dryGain, gainRamps.getWritePointer (dryStage), numSamples);
+    fillRamp (wetGain, gainRamps.getWritePointer (wetStage), numSamples);
+    fillRamp (outputGain, gainRamps.getWritePointer (outputStage), numSamples);
 
+    lowCut.setCutoff (baseSampleRate, knob5); // rebuilt in place: no allocation
     sidechainFilter.setCutoffFrequencyHz (knob3);
     sidechainFilter.setResonance (knob4);
 
-    if (knob5 > lowCutActiveAboveHz)
-    {
-        auto left = block.getSingleChannelBlock (0);
-        lowCutLeft.process (juce::dsp::ProcessContextReplacing<float> (left));
-
-        if (numChannels > 1)
-        {
-            auto right = block.getSingleChannelBlock (1);
-            lowCutRight.process (juce::dsp::ProcessContextReplacing<float> (right));
-        }
-    }
-
     compressor.setThreshold (thresholdDb);
-
-    // The dry and sidechain copies: after the low cut, before the input gain. The detector only
-    // ever listens to channel 0 of the sidechain, so that is the only channel kept.
-    auto dryBlock = juce::dsp::AudioBlock<float> (dryBuffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels))
-                                                             .getSubBlock (0, static_cast<size_t> (numSamples));
-    auto sidechainBlock = juce::dsp::AudioBlock<float> (sidechainBuffer).getSingleChannelBlock (0)
-                                                                         .getSubBlock (0, static_cast<size_t> (numSamples));
-    if (bufferIsCleared)
-    {
-        dryBlock.clear();
-        sidechainBlock.clear();
-    }
-    else
-    {
-        dryBlock.copyFrom (block);
-        sidechainBlock.copyFrom (block.getSingleChannelBlock (0));
-    }
-
-    inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
-
-    publishRms (block, bufferIsCleared, inputLevelLeft, inputLevelRight, inputRmsDetectorLeft, inputRmsDetectorRight);
-
-    sidechainFilter.process (sidechainBlock.getChannelPointer (0), static_cast<size_t> (numSamples));
-
-    // Compressor section, at the base rate or oversampled.
     compressor.setLimiter (limiter);
     compressor.setSideChain (useSidechain);
 
+    float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+
+    // Low cut, the dry copy and the sidechain (after the low cut, before the input gain; the
+    // detector only ever listens to channel 0, so that is the only channel kept), the sidechain
+    // filter and the input gain.
+    const auto inputSums = processInput (channels, numChannels, numSamples, knob5 > lowCutActiveAboveHz, ! bufferIsCleared);
+    publishRms (bufferIsCleared ? SquareSums {} : inputSums, numChannels, numSamples,
+                inputLevelLeft, inputLevelRight, inputRmsDetectorLeft, inputRmsDetectorRight);
+
+    // Compressor section, at the base rate or oversampled.
     const bool stereo = numChannels > 1;
+    float* key = sidechainBuffer.getWritePointer (0);
 
     if (currentOversamplingIndex == 0)
     {
-        runCompressor (block.getChannelPointer (0), stereo ? block.getChannelPointer (1) : nullptr, 1,
-                       sidechainBlock.getChannelPointer (0), 1, static_cast<size_t> (numSamples), knob2);
+        runCompressor (channels[0], channels[1], 1, key, 1, static_cast<size_t> (numSamples), knob2);
     }
     else
     {
@@ -446,11 +430,11 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
         float* lanes[HalfBandOversampler::maxLanes] = {};
         int numLanes = 0;
         for (int ch = 0; ch < numChannels; ++ch)
-            lanes[numLanes++] = block.getChannelPointer (static_cast<size_t> (ch));
+            lanes[numLanes++] = channels[ch];
         for (int ch = 0; ch < numChannels; ++ch)
-            lanes[numLanes++] = dryBlock.getChannelPointer (static_cast<size_t> (ch));
+            lanes[numLanes++] = dryBuffer.getWritePointer (ch);
         const int sidechainLane = numLanes;
-        lanes[numLanes++] = sidechainBlock.getChannelPointer (0);
+        lanes[numLanes++] = key;
 
         auto* frames = oversampler.processUp (lanes, numLanes, static_cast<size_t> (numSamples));
 
@@ -464,44 +448,159 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
     publishPeaks();
 
-    // Mix and output.
-    dryGain.process (juce::dsp::ProcessContextReplacing<float> (dryBlock));
-    wetGain.process (juce::dsp::ProcessContextReplacing<float> (block));
-    block.add (dryBlock);
-    outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
-
-    // Output peaks and RMS, then the needle.
-    {
-        const auto* left = block.getChannelPointer (0);
-        const auto* right = numChannels > 1 ? block.getChannelPointer (1) : left;
-        auto& outL = *outputBallisticsLeft;
-        auto& outR = *outputBallisticsRight;
-        PeakBallistics::Pair outputPeaks (outL, outR);
-        for (int i = 0; i < numSamples; ++i)
-            outputPeaks.step (left[i], right[i]);
-        outputPeaks.finish();
-
-        outputLevelLeft.peak.store (outL.envelope);
-        outputLevelRight.peak.store (outR.envelope);
-    }
-
-    publishRms (block, false, outputLevelLeft, outputLevelRight, outputRmsDetectorLeft, outputRmsDetectorRight);
+    // Mix and output, the output meters, then the needle.
+    const auto outputSums = processOutput (channels, numChannels, numSamples);
+    publishRms (outputSums, numChannels, numSamples, outputLevelLeft, outputLevelRight, outputRmsDetectorLeft, outputRmsDetectorRight);
 
     smoothedGainReductionDb = smoothGainReduction (smoothedGainReductionDb, compressor.getGainReduction());
     gainReductionNeedle.store (gainReductionToNeedle (smoothedGainReductionDb));
 }
 
-void GuipluginAudioProcessor::publishRms (juce::dsp::AudioBlock<float> block, bool isCleared, Level& left, Level& right,
+namespace
+{
+    /** Low cut, copies, input gain and the input's sums of squares over one block. */
+    template <bool stereo, bool filtered>
+    LUMIDOR_INLINE void inputPass (LowCutFilter& lowCut, float* const* channels, float* const* dry, const float* gain,
+                                   float copyGain, int numSamples, double& sumLeft, double& sumRight) noexcept
+    {
+        LowCutFilter::Stepper lowCutStepper (lowCut);
+        double left = 0.0, right = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float l = channels[0][i];
+            float r = stereo ? channels[1][i] : 0.0f;
+            if constexpr (filtered)
+            {
+                l = lowCutStepper.template step<0> (l);
+                if constexpr (stereo)
+                    r = lowCutStepper.template step<1> (r);
+            }
+
+            dry[0][i] = l * copyGain;
+            const float g = gain[i];
+            l *= g;
+            channels[0][i] = l;
+            const float squareLeft = l * l;
+            left += squareLeft;
+
+            if constexpr (stereo)
+            {
+                dry[1][i] = r * copyGain;
+                r *= g;
+                channels[1][i] = r;
+                const float squareRight = r * r;
+                right += squareRight;
+            }
+        }
+
+        if constexpr (filtered)
+            lowCutStepper.finish();
+        sumLeft = left;
+        sumRight = stereo ? right : left;
+    }
+
+    /** The sidechain filter over samples [from, to) of the dry copy's first channel. Its own loop:
+        its state then stays in registers, and its recursion runs undisturbed. */
+    template <bool gliding>
+    LUMIDOR_INLINE void sidechainPass (SidechainLadder& filter, const float* in, float* out, int from, int to) noexcept
+    {
+        typename SidechainLadder::template Stepper<gliding> ladder (filter);
+        for (int i = from; i < to; ++i)
+            out[i] = ladder.step (in[i]);
+        ladder.finish();
+    }
+}
+
+GuipluginAudioProcessor::SquareSums GuipluginAudioProcessor::processInput (float* const* channels, int numChannels, int numSamples,
+                                                                           bool filtered, bool keepCopies) noexcept
+{
+    const bool stereo = numChannels > 1;
+    float* dry[2] = { dryBuffer.getWritePointer (0), stereo ? dryBuffer.getWritePointer (1) : nullptr };
+    float* key = sidechainBuffer.getWritePointer (0);
+    const float* gain = gainRamps.getReadPointer (inputStage);
+
+    // A cleared buffer gives silent copies (the low cut may still ring in the main path).
+    const float copyGain = keepCopies ? 1.0f : 0.0f;
+
+    // While the sidechain filter's controls glide, each sample takes its own coefficients.
+    const int gliding = static_cast<int> (std::min (static_cast<size_t> (numSamples), sidechainFilter.samplesStillGliding()));
+    SquareSums sums;
+
+    InstructionSet::run ([&] () LUMIDOR_KERNEL
+    {
+        if (stereo && filtered)
+            inputPass<true, true> (lowCut, channels, dry, gain, copyGain, numSamples, sums.left, sums.right);
+        else if (stereo)
+            inputPass<true, false> (lowCut, channels, dry, gain, copyGain, numSamples, sums.left, sums.right);
+        else if (filtered)
+            inputPass<false, true> (lowCut, channels, dry, gain, copyGain, numSamples, sums.left, sums.right);
+        else
+            inputPass<false, false> (lowCut, channels, dry, gain, copyGain, numSamples, sums.left, sums.right);
+
+        if (gliding > 0)
+            sidechainPass<true> (sidechainFilter, dry[0], key, 0, gliding);
+        if (gliding < numSamples)
+            sidechainPass<false> (sidechainFilter, dry[0], key, gliding, numSamples);
+    });
+
+    return sums;
+}
+
+GuipluginAudioProcessor::SquareSums GuipluginAudioProcessor::processOutput (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const bool stereo = numChannels > 1;
+    const float* dry[2] = { dryBuffer.getReadPointer (0), stereo ? dryBuffer.getReadPointer (1) : nullptr };
+    const float* dryGains = gainRamps.getReadPointer (dryStage);
+    const float* wetGains = gainRamps.getReadPointer (wetStage);
+    const float* outputGains = gainRamps.getReadPointer (outputStage);
+    SquareSums sums;
+
+    InstructionSet::run ([&] () LUMIDOR_KERNEL
+    {
+        PeakBallistics::Pair peaks (*outputBallisticsLeft, *outputBallisticsRight);
+        double left = 0.0, right = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // As the gain stages apply them: dry and wet each scaled, summed, then the output gain.
+            const float l = (channels[0][i] * wetGains[i] + dry[0][i] * dryGains[i]) * outputGains[i];
+            channels[0][i] = l;
+            const float squareLeft = l * l;
+            left += squareLeft;
+
+            float r = l;
+            if (stereo)
+            {
+                r = (channels[1][i] * wetGains[i] + dry[1][i] * dryGains[i]) * outputGains[i];
+                channels[1][i] = r;
+                const float squareRight = r * r;
+                right += squareRight;
+            }
+
+            peaks.step (l, r);
+        }
+
+        peaks.finish();
+        sums.left = left;
+        sums.right = stereo ? right : left;
+    });
+
+    outputLevelLeft.peak.store (outputBallisticsLeft->envelope);
+    outputLevelRight.peak.store (outputBallisticsRight->envelope);
+    return sums;
+}
+
+void GuipluginAudioProcessor::publishRms (SquareSums sums, int numChannels, int numSamples, Level& left, Level& right,
                                           RMSLevelDetector& leftDetector, RMSLevelDetector& rightDetector) noexcept
 {
     // One entry per block into each window; a mono bus shows its one reading on both sides.
-    const int numSamples = static_cast<int> (block.getNumSamples());
-    auto channel = [&] (size_t ch) { return isCleared ? nullptr : block.getChannelPointer (ch); };
+    auto blockRms = [numSamples] (double sum) { return numSamples > 0 ? static_cast<float> (std::sqrt (sum / numSamples)) : 0.0f; };
 
-    left.rms.store (leftDetector.pushBlock (computeBlockRms (channel (0), numSamples)));
+    left.rms.store (leftDetector.pushBlock (blockRms (sums.left)));
 
-    if (block.getNumChannels() > 1)
-        right.rms.store (rightDetector.pushBlock (computeBlockRms (channel (1), numSamples)));
+    if (numChannels > 1)
+        right.rms.store (rightDetector.pushBlock (blockRms (sums.right)));
     else
         right.rms.store (leftDetector.getRms());
 }

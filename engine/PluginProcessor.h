@@ -5,6 +5,7 @@
 
 #include "HalfBandOversampler.h"
 #include "LatencyDelay.h"
+#include "LowCutFilter.h"
 #include "Parameters.h"
 #include "SidechainLadder.h"
 #include "LevelDetectors.h"
@@ -103,7 +104,7 @@ public:
 private:
     float smoothedGainReductionDb = 0.0f;
 
-    juce::dsp::IIR::Filter<float> lowCutLeft, lowCutRight;
+    LowCutFilter lowCut;
     SidechainLadder sidechainFilter; // the framework's ladder, LPF12: only channel 0 is listened to
 
 public:
@@ -120,7 +121,21 @@ private:
                         std::size_t numSamples, float sidechainGain) noexcept;
     void resetProcessingState();
     void publishPeaks() noexcept;
-    void publishRms (juce::dsp::AudioBlock<float> block, bool isCleared, Level& left, Level& right,
+    /** Sums of squares of one block's two channels (a mono bus: the one channel, twice). */
+    struct SquareSums
+    {
+        double left = 0.0, right = 0.0;
+    };
+
+    /** Low cut, dry and sidechain copies, sidechain filter and input gain, in one pass over the
+        block; returns the input's sums of squares. */
+    SquareSums processInput (float* const* channels, int numChannels, int numSamples, bool filtered, bool keepCopies) noexcept;
+
+    /** Dry and wet mix and output gain in one pass, with the output peak meters; returns the
+        output's sums of squares. */
+    SquareSums processOutput (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    void publishRms (SquareSums sums, int numChannels, int numSamples, Level& left, Level& right,
                      RMSLevelDetector& leftDetector, RMSLevelDetector& rightDetector) noexcept;
     void passBypassed (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
@@ -137,7 +152,9 @@ private:
     std::unique_ptr<PeakBallistics> inputBallisticsLeft, inputBallisticsRight, outputBallisticsLeft, outputBallisticsRight;
     RMSLevelDetector inputRmsDetectorLeft, inputRmsDetectorRight, outputRmsDetectorLeft, outputRmsDetectorRight;
 
-    juce::dsp::Gain<float> inputGain, outputGain, dryGain, wetGain;
+    // The gain stages' 20 ms ramps, as the framework's Gain makes them, and their per-sample values.
+    juce::SmoothedValue<float> inputGain, outputGain, dryGain, wetGain;
+    juce::AudioBuffer<float> gainRamps; // one channel per stage: input, dry, wet, output
 
     using Handle = LumidorParameters::Handle;
     Handle inputGainParam, outputGainParam, thresholdParam, wetDryParam, oversamplingParam, autoGainParam,

@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cstdio>
 #include <random>
 
 // Our eight-lane oversampler must do exactly what the framework's half-band polyphase IIR
@@ -86,48 +87,119 @@ TEST (HalfBandOversampler, ResetForgetsEarlierAudio)
         ASSERT_EQ (v, 0.0f);
 }
 
+#include "engine/InstructionSet.h"
 #include "engine/SidechainLadder.h"
 
-// The sidechain's ladder must compute exactly what the framework's ladder computes.
-TEST (SidechainLadder, MatchesTheFrameworkLadderSampleForSample)
+// The sidechain's ladder computes what the framework's ladder computes, within float rounding:
+// while the controls glide and while they hold still, across blocks of changing length.
+TEST (SidechainLadder, MatchesTheFrameworkLadderWithinFloatRounding)
 {
-    juce::dsp::LadderFilter<float> reference; // its default: 12 dB/octave low-pass, drive 1.2
-    reference.prepare ({ 48000.0, 512, 1 });
-    SidechainLadder ours;
-    ours.prepare (48000.0);
-
-    std::mt19937 random (3);
-    std::uniform_real_distribution<float> amplitude (-2.0f, 2.0f);
-    std::vector<float> a (512), b (512);
-
-    for (int blockIndex = 0; blockIndex < 60; ++blockIndex)
+    for (auto kind : { InstructionSet::Kind::baseline, InstructionSet::best() })
     {
-        // Controls moving now and then, as the knobs do, with the smoothing between.
-        if (blockIndex % 7 == 0)
+        const auto previous = InstructionSet::use (kind);
+        juce::dsp::LadderFilter<float> reference; // its default: 12 dB/octave low-pass, drive 1.2
+        reference.prepare ({ 48000.0, 512, 1 });
+        SidechainLadder ours;
+        ours.prepare (48000.0);
+
+        std::mt19937 random (3);
+        std::uniform_real_distribution<float> amplitude (-2.0f, 2.0f);
+        std::vector<float> a (512), b (512);
+        float worst = 0.0f, largest = 0.0f;
+
+        for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
         {
-            const float cutoff = 20.0f + static_cast<float> ((blockIndex * 37) % 180);
-            const float q = static_cast<float> (blockIndex % 11) / 10.0f;
-            reference.setCutoffFrequencyHz (cutoff);
-            reference.setResonance (q);
-            ours.setCutoffFrequencyHz (cutoff);
-            ours.setResonance (q);
+            // Controls moving now and then, as the knobs do, with the smoothing between.
+            if (blockIndex % 7 == 0)
+            {
+                const float cutoff = 20.0f + static_cast<float> ((blockIndex * 37) % 180);
+                const float q = static_cast<float> (blockIndex % 11) / 10.0f;
+                reference.setCutoffFrequencyHz (cutoff);
+                reference.setResonance (q);
+                ours.setCutoffFrequencyHz (cutoff);
+                ours.setResonance (q);
+            }
+            if (blockIndex == 30)
+            {
+                reference.reset();
+                ours.reset();
+            }
+
+            const int n = 1 + (blockIndex * 97) % 512;
+            for (int i = 0; i < n; ++i)
+                a[(size_t) i] = b[(size_t) i] = amplitude (random) * (blockIndex % 13 == 12 ? 8.0f : 1.0f);
+
+            float* channels[] = { a.data() };
+            juce::dsp::AudioBlock<float> block (channels, 1, static_cast<size_t> (n));
+            reference.process (juce::dsp::ProcessContextReplacing<float> (block));
+            ours.process (b.data(), static_cast<size_t> (n));
+
+            for (int i = 0; i < n; ++i)
+            {
+                worst = std::max (worst, std::abs (b[(size_t) i] - a[(size_t) i]));
+                largest = std::max (largest, std::abs (a[(size_t) i]));
+            }
         }
-        if (blockIndex == 30)
+
+        std::printf ("[ deviation ] ladder, %s build: %.3g (largest output %.3g)\n",
+                     kind == InstructionSet::Kind::baseline ? "baseline" : "best", (double) worst, (double) largest);
+        EXPECT_LT (worst, 1.0e-4f * largest);
+        InstructionSet::use (previous);
+    }
+}
+
+#include "engine/LowCutFilter.h"
+
+// The low cut computes exactly what the framework's IIR filter computes, in every build of the
+// render path (at low cutoffs its form magnifies any other rounding far beyond float resolution),
+// with the cutoff moving between blocks of changing length.
+TEST (LowCutFilter, MatchesTheFrameworkFilterSampleForSample)
+{
+    for (auto kind : { InstructionSet::Kind::baseline, InstructionSet::best() })
+    {
+        const auto previous = InstructionSet::use (kind);
+        juce::dsp::IIR::Filter<float> reference[2];
+        LowCutFilter ours;
+
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> amplitude (-1.0f, 1.0f);
+        std::vector<float> expected[2], actual[2];
+
+        for (int blockIndex = 0; blockIndex < 50; ++blockIndex)
         {
-            reference.reset();
-            ours.reset();
+            const float cutoff = 21.5f + static_cast<float> ((blockIndex * 13) % 79);
+            const int n = 1 + (blockIndex * 97) % 512;
+            ours.setCutoff (48000.0, cutoff);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                *reference[ch].coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (48000.0, cutoff, 1.0f);
+                expected[ch].resize (static_cast<size_t> (n));
+                for (auto& x : expected[ch])
+                    x = amplitude (random) * (blockIndex % 10 == 9 ? 1.0e-9f : 1.0f); // now and then tiny, to be snapped
+                actual[ch] = expected[ch];
+
+                float* channel[] = { expected[ch].data() };
+                juce::dsp::AudioBlock<float> block (channel, 1, static_cast<size_t> (n));
+                reference[ch].process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+
+            InstructionSet::run ([&] () LUMIDOR_KERNEL
+            {
+                LowCutFilter::Stepper stepper (ours);
+                for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+                {
+                    actual[0][i] = stepper.step<0> (actual[0][i]);
+                    actual[1][i] = stepper.step<1> (actual[1][i]);
+                }
+                stepper.finish();
+            });
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+                    ASSERT_EQ (actual[ch][i], expected[ch][i]) << "block " << blockIndex << " channel " << ch << " sample " << i;
         }
 
-        const int n = 1 + (blockIndex * 97) % 512;
-        for (int i = 0; i < n; ++i)
-            a[(size_t) i] = b[(size_t) i] = amplitude (random);
-
-        float* channels[] = { a.data() };
-        juce::dsp::AudioBlock<float> block (channels, 1, static_cast<size_t> (n));
-        reference.process (juce::dsp::ProcessContextReplacing<float> (block));
-        ours.process (b.data(), static_cast<size_t> (n));
-
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ (b[(size_t) i], a[(size_t) i]) << "block " << blockIndex << " sample " << i;
+        InstructionSet::use (previous);
     }
 }

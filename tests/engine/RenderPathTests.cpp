@@ -2,10 +2,12 @@
 
 #include "ProcessorTestUtils.h"
 #include "ReferenceChain.h"
+#include "engine/InstructionSet.h"
 #include "bench/BenchSignal.h"
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 // The processor's optimised render path against the plain reference chain: the output within
 // 1e-5 sample for sample and the gain reduction within 0.001 dB, at every factor and over a table
@@ -96,6 +98,26 @@ namespace
         EXPECT_LE (d.meters, 1.0e-4f) << what;
     }
 
+    /** Runs the render path in one build for the life of the object. */
+    class ScopedInstructionSet
+    {
+    public:
+        explicit ScopedInstructionSet (InstructionSet::Kind kind) : previous (InstructionSet::active()), used (InstructionSet::use (kind)) {}
+        ~ScopedInstructionSet() { InstructionSet::use (previous); }
+        std::string name() const { return used == InstructionSet::Kind::baseline ? "baseline build" : "AVX2/FMA build"; }
+
+    private:
+        InstructionSet::Kind previous, used;
+    };
+
+    /** The builds this processor runs. */
+    testing::internal::ParamGenerator<InstructionSet::Kind> everyBuild()
+    {
+        if (InstructionSet::best() == InstructionSet::Kind::baseline)
+            return testing::Values (InstructionSet::Kind::baseline);
+        return testing::Values (InstructionSet::Kind::baseline, InstructionSet::best());
+    }
+
     void report (const char* name, const Deviation& d)
     {
         std::printf ("[ deviation ] %s: output %.3g, gain reduction %.3g dB, meters %.3g (relative)\n",
@@ -105,11 +127,12 @@ namespace
 
 // The benchmark's settings (low cut 40 Hz, half dry, threshold 15 dB) at one factor, with the
 // sidechain filter on across its resonance and cutoff ranges and off, as compressor and limiter.
-class RenderPathAtFactor : public testing::TestWithParam<int> {};
+class RenderPathAtFactor : public testing::TestWithParam<std::tuple<int, InstructionSet::Kind>> {};
 
 TEST_P (RenderPathAtFactor, MatchesTheReferenceChainOverTheSettingsTable)
 {
-    const int os = GetParam();
+    const int os = std::get<0> (GetParam());
+    const ScopedInstructionSet kind (std::get<1> (GetParam()));
     const auto signal = BenchSignal::makeInterleavedStereo (rate, 3.0);
     Deviation overall;
 
@@ -138,19 +161,20 @@ TEST_P (RenderPathAtFactor, MatchesTheReferenceChainOverTheSettingsTable)
             overall.include (d);
         }
 
-    report (("settings table at " + std::to_string (1 << os) + "x").c_str(), overall);
+    report (("settings table at " + std::to_string (1 << os) + "x, " + kind.name()).c_str(), overall);
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryFactor, RenderPathAtFactor, testing::Range (0, 4));
+INSTANTIATE_TEST_SUITE_P (EveryFactor, RenderPathAtFactor, testing::Combine (testing::Range (0, 4), everyBuild()));
 
 // Parameters moving every few blocks (so the smoothing of the gains, the ladder and the model is
 // under way much of the time), the factor switched while playing, mono and stereo, in blocks of
 // one size.
-class RenderPathInBlocks : public testing::TestWithParam<int> {};
+class RenderPathInBlocks : public testing::TestWithParam<std::tuple<int, InstructionSet::Kind>> {};
 
 TEST_P (RenderPathInBlocks, MatchesTheReferenceChainWhileEveryControlMoves)
 {
-    const int blockSize = GetParam();
+    const int blockSize = std::get<0> (GetParam());
+    const ScopedInstructionSet kind (std::get<1> (GetParam()));
     const auto signal = BenchSignal::makeInterleavedStereo (rate, 2.0);
     Deviation overall;
 
@@ -185,7 +209,7 @@ TEST_P (RenderPathInBlocks, MatchesTheReferenceChainWhileEveryControlMoves)
         overall.include (d);
     }
 
-    report (("moving controls, blocks of " + std::to_string (blockSize)).c_str(), overall);
+    report (("moving controls, blocks of " + std::to_string (blockSize) + ", " + kind.name()).c_str(), overall);
 }
 
-INSTANTIATE_TEST_SUITE_P (HostBlockSizes, RenderPathInBlocks, testing::Values (512, 333, 64, 7));
+INSTANTIATE_TEST_SUITE_P (HostBlockSizes, RenderPathInBlocks, testing::Combine (testing::Values (512, 333, 64, 7), everyBuild()));
