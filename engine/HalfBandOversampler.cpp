@@ -4,8 +4,6 @@
 #include <cstring>
 
 // The vector helpers below are always inlined, so no vector crosses a call boundary.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace
 {
     // The arithmetic type of the filter loops: one SIMD vector of all lanes. It lives in

@@ -12,28 +12,6 @@ void PeakBallistics::prepare (float newSampleRate)
     releaseCoefficient = 1.0f - releasePole;
 }
 
-PeakBallistics::Pair::Pair (PeakBallistics& l, PeakBallistics& r) noexcept
-    : left (l), right (r),
-      attack { l.attackCoefficient, r.attackCoefficient, 0.0f, 0.0f },
-      release { l.releaseCoefficient, r.releaseCoefficient, 0.0f, 0.0f },
-      envelope { l.envelope, r.envelope, 0.0f, 0.0f }
-{
-}
-
-void PeakBallistics::Pair::finish() noexcept
-{
-    left.envelope = envelope[0];
-    right.envelope = envelope[1];
-
-    if (stepped)
-    {
-        left.lastInput = magnitude[0];
-        right.lastInput = magnitude[1];
-        left.lastCoefficient = coefficient[0];
-        right.lastCoefficient = coefficient[1];
-    }
-}
-
 void RMSLevelDetector::initialize (float sampleRate, float blockSize)
 {
     const auto n = static_cast<std::size_t> ((sampleRate * 300.0f) / (blockSize * 1000.0f));

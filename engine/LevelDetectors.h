@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstructionSet.h"
+
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -20,13 +22,19 @@ struct PeakBallistics
 
     /** Two followers stepped side by side in one vector (lanes 0 and 1, left and right): the
         same steps as process(), without branches. Takes the followers' state on construction
-        and gives it back with finish(). */
+        and gives it back with finish(). All inline, so that a loop keeps the pair in registers. */
     class Pair
     {
     public:
-        Pair (PeakBallistics& left, PeakBallistics& right) noexcept;
+        Pair (PeakBallistics& l, PeakBallistics& r) noexcept
+            : left (l), right (r),
+              attack { l.attackCoefficient, r.attackCoefficient, 0.0f, 0.0f },
+              release { l.releaseCoefficient, r.releaseCoefficient, 0.0f, 0.0f },
+              envelope { l.envelope, r.envelope, 0.0f, 0.0f }
+        {
+        }
 
-        void step (float leftSample, float rightSample) noexcept
+        LUMIDOR_INLINE void step (float leftSample, float rightSample) noexcept
         {
             magnitude = Lanes { std::abs (leftSample), std::abs (rightSample), 0.0f, 0.0f };
             coefficient = magnitude > envelope ? attack : release;
@@ -34,7 +42,19 @@ struct PeakBallistics
             stepped = true;
         }
 
-        void finish() noexcept;
+        void finish() noexcept
+        {
+            left.envelope = envelope[0];
+            right.envelope = envelope[1];
+
+            if (stepped)
+            {
+                left.lastInput = magnitude[0];
+                right.lastInput = magnitude[1];
+                left.lastCoefficient = coefficient[0];
+                right.lastCoefficient = coefficient[1];
+            }
+        }
 
     private:
         using Lanes = float __attribute__ ((vector_size (16)));

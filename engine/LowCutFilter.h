@@ -20,12 +20,36 @@ public:
     void reset() noexcept;
 
     /** Holds the coefficients and both channels' states in locals; finish() gives the states back,
-        snapped to zero where tiny at the end of a block. */
+        snapped to zero where tiny at the end of a block. All inline, so that a loop keeps them in
+        registers. */
     class Stepper
     {
     public:
-        explicit Stepper (LowCutFilter& owner) noexcept;
-        void finish (bool endOfBlock = true) noexcept;
+        explicit Stepper (LowCutFilter& owner) noexcept
+            : filter (owner),
+              b0 (owner.coefficients.getRawCoefficients()[0]), b1 (owner.coefficients.getRawCoefficients()[1]),
+              b2 (owner.coefficients.getRawCoefficients()[2]), a1 (owner.coefficients.getRawCoefficients()[3]),
+              a2 (owner.coefficients.getRawCoefficients()[4]),
+              left1 (owner.state[0][0]), left2 (owner.state[0][1]), right1 (owner.state[1][0]), right2 (owner.state[1][1])
+        {
+        }
+
+        void finish (bool endOfBlock = true) noexcept
+        {
+            auto snapped = [endOfBlock] (float value)
+            {
+                if (endOfBlock)
+                {
+                    JUCE_SNAP_TO_ZERO (value);
+                }
+                return value;
+            };
+
+            filter.state[0][0] = snapped (left1);
+            filter.state[0][1] = snapped (left2);
+            filter.state[1][0] = snapped (right1);
+            filter.state[1][1] = snapped (right2);
+        }
 
         template <int channel>
         LUMIDOR_INLINE float step (float input) noexcept

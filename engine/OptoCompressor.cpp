@@ -1,7 +1,5 @@
 #include "OptoCompressor.h"
 
-#include "VectorMath.h"
-
 #include <algorithm>
 
 #include <cmath>
@@ -71,15 +69,5 @@ void Opto<float>::setThreshold (float thresholdDb) { state->thresholdSmoother.ta
 void Opto<float>::setMakeUp (float gainDb) { state->makeUpSmoother.target = decibelsToGain (gainDb); }
 
 float Opto<float>::getGainReduction() const { return state->gainReduction; }
-
-void Opto<float>::log2InPlace (float* values, std::size_t count) noexcept { VectorMath::log2InPlace (values, count); }
-void Opto<float>::exp2InPlace (float* values, std::size_t count) noexcept { VectorMath::exp2InPlace (values, count); }
-
-void Opto<float>::setMaximumBlockSize (std::size_t maxSamples)
-{
-    state->levelScratch.assign (maxSamples, 0.0f);
-    state->reductionScratch.assign (maxSamples, 0.0f);
-    state->makeUpScratch.assign (maxSamples, 0.0f);
-}
 
 } // namespace KVCompEngine::Compressor

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "InstructionSet.h"
+
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 namespace KVCompEngine
 {
@@ -76,8 +77,6 @@ struct OptoState
     // Derived once from floorDb: the detector level below which the floor is reported.
     float floorLinear = 0.0f;
 
-    // Per-sample levels, reductions and makeup gains of the block being processed.
-    std::vector<float> levelScratch, reductionScratch, makeUpScratch;
 };
 
 /** Coefficient that covers 99 % of a step in timeMs milliseconds at the given rate. */
@@ -121,17 +120,15 @@ public:
     /** The per-sample step itself, without the virtual call. */
     inline void processStereoInline (float& left, float& right, float sidechain) noexcept;
 
-    /** Room for processBlock(): call before processing blocks of up to maxSamples samples. */
-    void setMaximumBlockSize (std::size_t maxSamples);
-
     /** processStereo() (right == nullptr: processMono()) over numSamples samples found every
-        stride floats, the sidechain every sidechainStride floats, with the same results computed
-        in passes: input gain and levels, their logarithms eight at a time, the recursion of
-        smoothers and envelopes, and the gains eight at a time. onInput (left, right) sees each
-        input sample first, as it enters (right == left without a right channel). Blocks longer
-        than the prepared maximum are processed in pieces. Never allocates. */
+        stride floats, the sidechain every sidechainStride floats, with the same results within
+        float rounding, computed in pieces of 64 samples and passes over each: the levels, their
+        logarithms eight at a time, the recursion of the envelopes, the gains eight at a time, and
+        the gains applied. onInput (left, right) sees each input sample as it enters (right == left
+        without a right channel). Never allocates. Inlined into the caller's loop: call it inside
+        InstructionSet::run(). */
     template <typename OnInput>
-    void processBlock (float* left, float* right, std::size_t stride,
+    LUMIDOR_INLINE void processBlock (float* left, float* right, std::size_t stride,
                        const float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
                        OnInput&& onInput) noexcept;
 
@@ -141,9 +138,6 @@ private:
 
     /** Moves both envelopes towards a target reduction; returns the mixed reduction in dB. */
     inline float followTarget (float target) noexcept;
-
-    static void log2InPlace (float* values, std::size_t count) noexcept;
-    static void exp2InPlace (float* values, std::size_t count) noexcept;
 
     std::unique_ptr<OptoState> state;
 };

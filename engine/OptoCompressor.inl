@@ -1,6 +1,9 @@
 // The optical model's per-sample step and its block form, inline for the processor's loops.
+#include "VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace KVCompEngine::Compressor
 {
@@ -79,121 +82,157 @@ inline void Opto<float>::processStereoInline (float& left, float& right, float s
 }
 
 template <typename OnInput>
-void Opto<float>::processBlock (float* left, float* right, std::size_t stride,
-                                const float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
-                                OnInput&& onInput) noexcept
+LUMIDOR_INLINE void Opto<float>::processBlock (float* left, float* right, std::size_t stride,
+                                              const float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
+                                              OnInput&& onInput) noexcept
 {
+    using VectorMath::Floats;
     auto& s = *state;
-    const std::size_t room = s.reductionScratch.size();
 
-    if (room == 0)
-    {
-        for (std::size_t i = 0; i < numSamples; ++i)
-        {
-            float& l = left[i * stride];
-            float copy = l;
-            float& r = right != nullptr ? right[i * stride] : copy;
-            onInput (l, r);
-            processStereoInline (l, r, sidechain[i * sidechainStride]);
-        }
-        return;
-    }
+    // Pieces short enough for the scratch arrays to stay in the first-level cache.
+    constexpr std::size_t piece = 64;
+    alignas (32) float level[piece]; // levels, then targets in dB
+    alignas (32) float gain[piece];  // reductions in log2 units, then gains
 
-    for (std::size_t start = 0; start < numSamples; start += room)
+    auto inputGain = s.inputGainSmoother, threshold = s.thresholdSmoother, ratio = s.ratioSmoother, makeUpGain = s.makeUpSmoother;
+    const bool listenToSidechain = s.sideChain;
+    const float floorDb = s.floorDb;
+
+    const Detail::EnvelopePair attack { s.fastAttackCoefficient, s.slowAttackCoefficient, 0.0f, 0.0f };
+    const Detail::EnvelopePair release { s.fastReleaseCoefficient, s.slowReleaseCoefficient, 0.0f, 0.0f };
+    Detail::EnvelopePair envelopes { s.fastEnvelope, s.slowEnvelope, 0.0f, 0.0f };
+    float reductionDb = -s.gainReduction;
+    float slopeRatio = 0.0f, slope = 0.0f;
+
+    for (std::size_t start = 0; start < numSamples; start += piece)
     {
-        const std::size_t n = std::min (room, numSamples - start);
+        const std::size_t n = std::min (piece, numSamples - start);
         float* l = left + start * stride;
         float* r = right != nullptr ? right + start * stride : nullptr;
         const float* sc = sidechain + start * sidechainStride;
-        float* level = s.levelScratch.data();
-        float* reduction = s.reductionScratch.data();
-        float* makeUp = s.makeUpScratch.data();
 
-        // 1. Input gain and the detector's level, sample by sample. (The smoothers are copied
-        //    into locals for the loops: they stay in registers, away from the arrays.)
-        auto inputGain = s.inputGainSmoother;
+        // 1. The detector's level, after the input gain (applied to the audio in step 5).
         const bool gainSettled = inputGain.isSettled(); // then every step would return the target
-        const bool listenToSidechain = s.sideChain;
+        const float settledGain = inputGain.target;
 
-        for (std::size_t i = 0; i < n; ++i)
+        if (listenToSidechain)
         {
-            float& x = l[i * stride];
-            float& y = r != nullptr ? r[i * stride] : x;
-            onInput (x, y);
-
-            const float g = gainSettled ? inputGain.target : inputGain.step();
-            x *= g;
-
-            float absRight;
-            if (r != nullptr)
+            for (std::size_t i = 0; i < n; ++i)
+                level[i] = std::abs (sc[i * sidechainStride]);
+            if (! gainSettled)
+                for (std::size_t i = 0; i < n; ++i)
+                    gain[i] = inputGain.step();
+        }
+        else
+        {
+            for (std::size_t i = 0; i < n; ++i)
             {
-                y *= g;
-                absRight = std::abs (y);
+                const float g = gainSettled ? settledGain : inputGain.step();
+                const float x = l[i * stride] * g;
+                const float y = r != nullptr ? r[i * stride] * g : x;
+                level[i] = (std::abs (x) + std::abs (y)) * 0.5f;
+                gain[i] = g;
             }
-            else
-            {
-                absRight = std::abs (x);
-            }
-
-            level[i] = listenToSidechain ? std::abs (sc[i * sidechainStride]) : (std::abs (x) + absRight) * 0.5f;
         }
 
-        s.inputGainSmoother = inputGain;
-
-        // 2. The levels in dB, eight at a time; below the floor the floor counts.
-        log2InPlace (level, n);
-        for (std::size_t i = 0; i < n; ++i)
-            level[i] *= twentyLog10Of2;
-
-        // 3. Threshold, ratio, envelopes and makeup: the recursion, sample by sample, with the
-        //    two envelopes kept side by side in a register.
-        const Detail::EnvelopePair attack { s.fastAttackCoefficient, s.slowAttackCoefficient, 0.0f, 0.0f };
-        const Detail::EnvelopePair release { s.fastReleaseCoefficient, s.slowReleaseCoefficient, 0.0f, 0.0f };
-        Detail::EnvelopePair envelopes { s.fastEnvelope, s.slowEnvelope, 0.0f, 0.0f };
-        float reductionDb = -s.gainReduction;
-        auto threshold = s.thresholdSmoother, ratio = s.ratioSmoother, makeUpGain = s.makeUpSmoother;
-        const bool thresholdSettled = threshold.isSettled(), ratioSettled = ratio.isSettled(),
-                   makeUpSettled = makeUpGain.isSettled();
-        const float floorDb = s.floorDb;
-        float slopeRatio = 0.0f, slope = 0.0f;
-
-        for (std::size_t i = 0; i < n; ++i)
+        // 2. The levels in dB, eight at a time; below the floor the floor counts. With threshold
+        //    and ratio at rest, the targets too.
+        const bool curveSettled = threshold.isSettled() && ratio.isSettled();
+        if (curveSettled && ratio.target != slopeRatio) // the ratio rarely moves: divide only when it does
         {
-            const float thresholdDb = thresholdSettled ? threshold.target : threshold.step();
-            const float currentRatio = ratioSettled ? ratio.target : ratio.step();
-
-            if (currentRatio != slopeRatio) // the ratio rarely moves: divide only when it does
-            {
-                slopeRatio = currentRatio;
-                slope = 1.0f - 1.0f / currentRatio;
-            }
-
-            const float levelDb = std::max (level[i], floorDb);
-            const float target = std::max (levelDb - thresholdDb, 0.0f) * slope;
-
-            envelopes = Detail::stepEnvelopes (envelopes, target, attack, release);
-            reductionDb = 0.6f * envelopes[0] + 0.4f * envelopes[1];
-            reduction[i] = -log2Of10Over20 * reductionDb;
-            makeUp[i] = makeUpSettled ? makeUpGain.target : makeUpGain.step();
+            slopeRatio = ratio.target;
+            slope = 1.0f - 1.0f / slopeRatio;
         }
 
-        s.thresholdSmoother = threshold;
-        s.ratioSmoother = ratio;
-        s.makeUpSmoother = makeUpGain;
-        s.fastEnvelope = envelopes[0];
-        s.slowEnvelope = envelopes[1];
-        s.gainReduction = -reductionDb;
+        const std::size_t vectors = (n + 7) / 8;
+        for (std::size_t i = n; i < vectors * 8; ++i)
+            level[i] = 1.0f; // the last vector's unused lanes: any finite level will do
 
-        // 4. The gains, eight at a time, applied.
-        exp2InPlace (reduction, n);
-
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < vectors * 8; i += 8)
         {
-            l[i * stride] = (l[i * stride] * reduction[i]) * makeUp[i];
-            if (r != nullptr)
-                r[i * stride] = (r[i * stride] * reduction[i]) * makeUp[i];
+            Floats v = VectorMath::log2Lanes (VectorMath::load (level + i)) * twentyLog10Of2;
+            v = v < VectorMath::splat (floorDb) ? VectorMath::splat (floorDb) : v;
+            if (curveSettled)
+            {
+                v = v - threshold.target;
+                v = (v > VectorMath::splat (0.0f) ? v : VectorMath::splat (0.0f)) * slope;
+            }
+            VectorMath::store (level + i, v);
+        }
+
+        // 3. The recursion, sample by sample, with the two envelopes side by side in a register;
+        //    the input meters step beside it.
+        if (curveSettled)
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const float x = l[i * stride];
+                onInput (x, r != nullptr ? r[i * stride] : x);
+                envelopes = Detail::stepEnvelopes (envelopes, level[i], attack, release);
+                reductionDb = 0.6f * envelopes[0] + 0.4f * envelopes[1];
+                level[i] = -log2Of10Over20 * reductionDb;
+            }
+        }
+        else
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const float x = l[i * stride];
+                onInput (x, r != nullptr ? r[i * stride] : x);
+
+                const float thresholdDb = threshold.step();
+                const float currentRatio = ratio.step();
+                if (currentRatio != slopeRatio)
+                {
+                    slopeRatio = currentRatio;
+                    slope = 1.0f - 1.0f / currentRatio;
+                }
+
+                const float target = std::max (level[i] - thresholdDb, 0.0f) * slope;
+                envelopes = Detail::stepEnvelopes (envelopes, target, attack, release);
+                reductionDb = 0.6f * envelopes[0] + 0.4f * envelopes[1];
+                level[i] = -log2Of10Over20 * reductionDb;
+            }
+        }
+
+        // 4. The gains, eight at a time, with the input gain and the makeup.
+        const bool makeUpSettled = makeUpGain.isSettled();
+        const bool unity = gainSettled && settledGain == 1.0f && makeUpSettled && makeUpGain.target == 1.0f;
+
+        for (std::size_t i = 0; i < vectors * 8; i += 8)
+            VectorMath::store (level + i, VectorMath::exp2Lanes (VectorMath::load (level + i)));
+
+        // 5. Applied: (x * input gain * reduction) * makeup, as the per-sample step does.
+        if (unity)
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                l[i * stride] *= level[i];
+                if (r != nullptr)
+                    r[i * stride] *= level[i];
+            }
+        }
+        else
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const float g = gainSettled ? settledGain : gain[i];
+                const float m = makeUpSettled ? makeUpGain.target : makeUpGain.step();
+                l[i * stride] = ((l[i * stride] * g) * level[i]) * m;
+                if (r != nullptr)
+                    r[i * stride] = ((r[i * stride] * g) * level[i]) * m;
+            }
         }
     }
+
+    s.inputGainSmoother = inputGain;
+    s.thresholdSmoother = threshold;
+    s.ratioSmoother = ratio;
+    s.makeUpSmoother = makeUpGain;
+    s.fastEnvelope = envelopes[0];
+    s.slowEnvelope = envelopes[1];
+    s.gainReduction = -reductionDb;
 }
+
 
 } // namespace KVCompEngine::Compressor

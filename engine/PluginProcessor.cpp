@@ -221,7 +221,6 @@ void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     lowCut.reset();
 
-    compressor.setMaximumBlockSize (static_cast<size_t> (maxBlockSize) << numOversamplingFactors);
     compressor.setSideChain (false);
     compressor.setGain (0.0f);
     compressor.setMakeUp (0.0f);
@@ -547,6 +546,48 @@ GuipluginAudioProcessor::SquareSums GuipluginAudioProcessor::processInput (float
     return sums;
 }
 
+namespace
+{
+    /** Dry and wet mix, output gain, output meters and sums of squares over one block. */
+    template <bool stereo>
+    LUMIDOR_INLINE void outputPass (float* const* channels, const float* const* dry, const float* dryGains,
+                                    const float* wetGains, const float* outputGains, int numSamples,
+                                    PeakBallistics& leftPeaks, PeakBallistics& rightPeaks,
+                                    double& sumLeft, double& sumRight) noexcept
+    {
+        float* left = channels[0];
+        float* right = stereo ? channels[1] : nullptr;
+        const float* dryLeft = dry[0];
+        const float* dryRight = stereo ? dry[1] : nullptr;
+        PeakBallistics::Pair peaks (leftPeaks, rightPeaks);
+        double squaresLeft = 0.0, squaresRight = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // As the gain stages apply them: dry and wet each scaled, summed, then the output gain.
+            const float l = (left[i] * wetGains[i] + dryLeft[i] * dryGains[i]) * outputGains[i];
+            left[i] = l;
+            const float squareLeft = l * l;
+            squaresLeft += squareLeft;
+
+            float r = l;
+            if constexpr (stereo)
+            {
+                r = (right[i] * wetGains[i] + dryRight[i] * dryGains[i]) * outputGains[i];
+                right[i] = r;
+                const float squareRight = r * r;
+                squaresRight += squareRight;
+            }
+
+            peaks.step (l, r);
+        }
+
+        peaks.finish();
+        sumLeft = squaresLeft;
+        sumRight = stereo ? squaresRight : squaresLeft;
+    }
+}
+
 GuipluginAudioProcessor::SquareSums GuipluginAudioProcessor::processOutput (float* const* channels, int numChannels, int numSamples) noexcept
 {
     const bool stereo = numChannels > 1;
@@ -554,40 +595,20 @@ GuipluginAudioProcessor::SquareSums GuipluginAudioProcessor::processOutput (floa
     const float* dryGains = gainRamps.getReadPointer (dryStage);
     const float* wetGains = gainRamps.getReadPointer (wetStage);
     const float* outputGains = gainRamps.getReadPointer (outputStage);
+    auto& leftPeaks = *outputBallisticsLeft;
+    auto& rightPeaks = *outputBallisticsRight;
     SquareSums sums;
 
     InstructionSet::run ([&] () LUMIDOR_KERNEL
     {
-        PeakBallistics::Pair peaks (*outputBallisticsLeft, *outputBallisticsRight);
-        double left = 0.0, right = 0.0;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            // As the gain stages apply them: dry and wet each scaled, summed, then the output gain.
-            const float l = (channels[0][i] * wetGains[i] + dry[0][i] * dryGains[i]) * outputGains[i];
-            channels[0][i] = l;
-            const float squareLeft = l * l;
-            left += squareLeft;
-
-            float r = l;
-            if (stereo)
-            {
-                r = (channels[1][i] * wetGains[i] + dry[1][i] * dryGains[i]) * outputGains[i];
-                channels[1][i] = r;
-                const float squareRight = r * r;
-                right += squareRight;
-            }
-
-            peaks.step (l, r);
-        }
-
-        peaks.finish();
-        sums.left = left;
-        sums.right = stereo ? right : left;
+        if (stereo)
+            outputPass<true> (channels, dry, dryGains, wetGains, outputGains, numSamples, leftPeaks, rightPeaks, sums.left, sums.right);
+        else
+            outputPass<false> (channels, dry, dryGains, wetGains, outputGains, numSamples, leftPeaks, rightPeaks, sums.left, sums.right);
     });
 
-    outputLevelLeft.peak.store (outputBallisticsLeft->envelope);
-    outputLevelRight.peak.store (outputBallisticsRight->envelope);
+    outputLevelLeft.peak.store (leftPeaks.envelope);
+    outputLevelRight.peak.store (rightPeaks.envelope);
     return sums;
 }
 
@@ -609,16 +630,19 @@ void GuipluginAudioProcessor::runCompressor (float* left, float* right, std::siz
                                              float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
                                              float sidechainGain) noexcept
 {
-    for (std::size_t i = 0; i < numSamples; ++i)
-        sidechain[i * sidechainStride] *= sidechainGain;
+    InstructionSet::run ([&] () LUMIDOR_KERNEL
+    {
+        for (std::size_t i = 0; i < numSamples; ++i)
+            sidechain[i * sidechainStride] *= sidechainGain;
 
-    // The input peaks see each sample as it enters the compressor, inside its first pass.
-    PeakBallistics::Pair inputPeaks (*inputBallisticsLeft, *inputBallisticsRight);
+        // The input peaks see each sample as it enters the compressor, beside its recursion.
+        PeakBallistics::Pair inputPeaks (*inputBallisticsLeft, *inputBallisticsRight);
 
-    compressor.processBlock (left, right, stride, sidechain, sidechainStride, numSamples,
-                             [&inputPeaks] (float l, float r) noexcept { inputPeaks.step (l, r); });
+        compressor.processBlock (left, right, stride, sidechain, sidechainStride, numSamples,
+                                 [&inputPeaks] (float l, float r) LUMIDOR_KERNEL { inputPeaks.step (l, r); });
 
-    inputPeaks.finish();
+        inputPeaks.finish();
+    });
 }
 
 void GuipluginAudioProcessor::publishPeaks() noexcept

@@ -94,7 +94,7 @@ std::size_t SidechainLadder::samplesStillGliding() const noexcept
     return static_cast<std::size_t> (std::max (cutoffTransformSmoother.stepsLeft(), scaledResonanceSmoother.stepsLeft()));
 }
 
-SidechainLadder::LookAhead SidechainLadder::lookAheadFor (const Coefficients& k) noexcept
+SidechainLadder::LookAhead SidechainLadder::lookAheadFor (Coefficients k) noexcept
 {
     // The known part of the fourth stage is linear in the state before the sample, which is in
     // turn linear in the state before the previous sample and that sample's first stage: the

@@ -216,7 +216,7 @@ private:
         return k.delayed * s[3] + k.pole * s[4] + k.direct * d0;
     }
 
-    static LookAhead lookAheadFor (const Coefficients& k) noexcept;
+    static LookAhead lookAheadFor (Coefficients k) noexcept; // by value: no address of a stepper escapes
 
     LUMIDOR_INLINE Coefficients coefficientsFor (float cutoffTransform, float scaledResonance) const noexcept
     {

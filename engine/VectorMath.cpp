@@ -1,84 +1,16 @@
 #include "VectorMath.h"
 
-#include <cstdint>
-#include <cstring>
-
-// The vector helpers are always inlined, so no vector crosses a call boundary.
-#pragma GCC diagnostic ignored "-Wpsabi"
+namespace VectorMath
+{
 
 namespace
 {
-    using Floats = float __attribute__ ((vector_size (32)));
-    using Ints = std::int32_t __attribute__ ((vector_size (32)));
-
-    constexpr Floats splat (float v) noexcept { return Floats {} + v; }
-
-    template <typename To, typename From>
-    __attribute__ ((always_inline)) inline To bitCast (From from) noexcept
-    {
-        To to;
-        std::memcpy (&to, &from, sizeof to);
-        return to;
-    }
-
-    __attribute__ ((always_inline)) inline Floats exp2Lanes (Floats x) noexcept
-    {
-        x = x < splat (-126.0f) ? splat (-126.0f) : x;
-        x = x > splat (126.0f) ? splat (126.0f) : x;
-
-        // Round to the nearest integer (1.5 * 2^23 pushes the fraction out of the mantissa).
-        const Floats k = (x + 12582912.0f) - 12582912.0f;
-        const Floats f = x - k;
-
-        // 2^f = e^(f ln 2) for f in [-0.5, 0.5]: the Taylor series to the 7th power is exact to
-        // about 5e-9, far below float resolution.
-        Floats p = f * 1.525273380405984e-05f + 0.00015403530393381606f;
-        p = p * f + 0.0013333558146428443f;
-        p = p * f + 0.009618129107628477f;
-        p = p * f + 0.05550410866482158f;
-        p = p * f + 0.2402265069591007f;
-        p = p * f + 0.6931471805599453f;
-        p = p * f + 1.0f;
-
-        const Ints exponent = (__builtin_convertvector (k, Ints) + 127) << 23;
-        return p * bitCast<Floats> (exponent);
-    }
-
-    __attribute__ ((always_inline)) inline Floats log2Lanes (Floats x) noexcept
-    {
-        // x = m * 2^e with m in [sqrt(1/2), sqrt(2)).
-        const Ints bits = bitCast<Ints> (x);
-        Ints e = ((bits >> 23) & 0xff) - 127;
-        Floats m = bitCast<Floats> ((bits & 0x7fffff) | 0x3f800000);
-
-        const auto high = m > splat (1.41421356f);
-        m = high ? m * 0.5f : m;
-        e = e - high; // a true comparison is -1
-
-        // ln m = 2 artanh u with u = (m - 1) / (m + 1), |u| < 0.1716: the odd series to u^11.
-        const Floats u = (m - 1.0f) / (m + 1.0f);
-        const Floats u2 = u * u;
-        Floats p = u2 * (1.0f / 11.0f) + (1.0f / 9.0f);
-        p = p * u2 + (1.0f / 7.0f);
-        p = p * u2 + (1.0f / 5.0f);
-        p = p * u2 + (1.0f / 3.0f);
-        p = p * u2 + 1.0f;
-
-        // 2 / ln 2 turns the doubled natural logarithm into a base-2 one.
-        return __builtin_convertvector (e, Floats) + (u * p) * 2.8853900817779268f;
-    }
-
     template <Floats (*lanes) (Floats)>
-    __attribute__ ((always_inline)) inline void inPlace (float* values, std::size_t count) noexcept
+    LUMIDOR_INLINE void inPlace (float* values, std::size_t count) noexcept
     {
         std::size_t i = 0;
         for (; i + 8 <= count; i += 8)
-        {
-            Floats v;
-            std::memcpy (&v, values + i, sizeof v);
-            v = lanes (v);
-            std::memcpy (values + i, &v, sizeof v);
-        }
+            store (values + i, lanes (load (values + i)));
 
         if (i < count)
         {
@@ -90,25 +22,14 @@ namespace
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
- #define LUMIDOR_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
- #define LUMIDOR_VECTOR_CLONES
-#endif
-
-namespace VectorMath
-{
-
-LUMIDOR_VECTOR_CLONES
 void exp2InPlace (float* values, std::size_t count) noexcept
 {
-    inPlace<exp2Lanes> (values, count);
+    InstructionSet::run ([&] () LUMIDOR_KERNEL { inPlace<exp2Lanes> (values, count); });
 }
 
-LUMIDOR_VECTOR_CLONES
 void log2InPlace (float* values, std::size_t count) noexcept
 {
-    inPlace<log2Lanes> (values, count);
+    InstructionSet::run ([&] () LUMIDOR_KERNEL { inPlace<log2Lanes> (values, count); });
 }
 
 } // namespace VectorMath

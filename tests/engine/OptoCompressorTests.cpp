@@ -294,7 +294,6 @@ TEST (OptoCompressor, BlockProcessingMatchesSampleBySample)
     for (bool stereo : { true, false })
     {
         Opto perSample, perBlock;
-        perBlock.setMaximumBlockSize (300); // smaller than some blocks below: they go in pieces
         std::uint32_t seed = 11;
         auto noise = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (seed >> 8) / 8388608.0f - 1.0f; };
 
