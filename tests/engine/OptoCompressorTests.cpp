@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OptoCompressor.h"
+#include "InstructionSet.h"
 
 #include <cmath>
 #include <cstdint>
@@ -290,9 +291,12 @@ TEST (OptoCompressor, MatchesThePlainModelWithinFloatRounding)
 TEST (OptoCompressor, BlockProcessingMatchesSampleBySample)
 {
     // The block path (vector logarithms and exponentials, held smoothers) must give the same
-    // results as processStereo/processMono within float rounding, with the controls moving.
+    // results as processStereo/processMono within float rounding, with the controls moving, in
+    // every build of the render path.
+    for (auto kind : { InstructionSet::Kind::baseline, InstructionSet::best() })
     for (bool stereo : { true, false })
     {
+        const auto previous = InstructionSet::use (kind);
         Opto perSample, perBlock;
         std::uint32_t seed = 11;
         auto noise = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (seed >> 8) / 8388608.0f - 1.0f; };
@@ -326,7 +330,10 @@ TEST (OptoCompressor, BlockProcessingMatchesSampleBySample)
             r2.assign (r.begin(), r.begin() + static_cast<long> (n));
 
             int seen = 0;
-            perBlock.processBlock (l.data(), stereo ? r.data() : nullptr, 1, sc.data(), 1, n, [&seen] (float, float) { ++seen; });
+            InstructionSet::run ([&] () LUMIDOR_KERNEL
+            {
+                perBlock.processBlock (l.data(), stereo ? r.data() : nullptr, 1, sc.data(), 1, n, [&seen] (float, float) { ++seen; });
+            });
             ASSERT_EQ (seen, static_cast<int> (n));
 
             for (std::size_t i = 0; i < n; ++i)
@@ -345,5 +352,6 @@ TEST (OptoCompressor, BlockProcessingMatchesSampleBySample)
         }
 
         EXPECT_LT (worst, 1e-5f) << (stereo ? "stereo" : "mono");
+        InstructionSet::use (previous);
     }
 }

@@ -21,7 +21,15 @@ namespace
     }
 }
 
-TEST (VectorMath, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPlace)
+class VectorMathInBuild : public testing::TestWithParam<InstructionSet::Kind>
+{
+protected:
+    void SetUp() override { previous = InstructionSet::use (GetParam()); }
+    void TearDown() override { InstructionSet::use (previous); }
+    InstructionSet::Kind previous {};
+};
+
+TEST_P (VectorMathInBuild, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPlace)
 {
     // Sweeps that cover the gain computer's ranges, in lengths that exercise the 8-wide body and
     // the tail alike.
@@ -53,3 +61,7 @@ TEST (VectorMath, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPlace)
     EXPECT_EQ (zero[0], 1.0f) << "no reduction must mean a gain of exactly 1";
     EXPECT_EQ (zero[1], 1.0f);
 }
+
+// Every build of the render path this processor runs.
+INSTANTIATE_TEST_SUITE_P (EveryBuild, VectorMathInBuild,
+                          testing::Values (InstructionSet::Kind::baseline, InstructionSet::best()));
