@@ -4,23 +4,29 @@
 #include <vector>
 
 /** Oversampling by 2, 4 or 8 with cascaded half-band filters, each a pair of polyphase allpass
-    chains, for up to eight channels at once.
+    chains, for up to eight channels at once: the framework's half-band polyphase IIR oversampler,
+    computed within float rounding of it (a test holds the two side by side).
 
-    Every channel ("lane") runs exactly the arithmetic of a scalar implementation of the same
-    structure, one lane per SIMD element, so eight channels cost about as much as one where the
-    processor has 256-bit vectors (the filter loops are built for AVX and for the baseline, and
-    the right one is picked when the program loads). The main signal, its dry copy and the
-    sidechain share one oversampler: they need the same filters, and the parallel mix stays
-    aligned.
+    Every channel ("lane") runs the same arithmetic, one lane per SIMD element, so eight channels
+    cost about as much as one. The main signal, its dry copy and the sidechain share one
+    oversampler: they need the same filters, and the parallel mix stays aligned.
+
+    Each first-order allpass section is computed as y[n] = a (x[n] - y[n - 1]) + x[n - 1], written
+    as one multiply-add on the section's own output, so that the recursion from one sample to the
+    next is a single multiply-add; the sections of a chain, and the chains of a stage, overlap.
+    A chain keeps only its input's and its sections' last outputs. Chains of up to four sections
+    are supported (the designs of the framework's filters at maximum quality have at most four).
 
     prepare() allocates; reset(), processUp() and processDown() never do. */
 class HalfBandOversampler
 {
 public:
     static constexpr int maxLanes = 8;
+    static constexpr int maxSectionsPerChain = 4;
 
     /** The allpass coefficients of one 2x stage, each direction listed as its direct chain
-        followed by its delayed chain (the delayed chain's leading unit delay not included). */
+        followed by its delayed chain (the delayed chain's leading unit delay not included). Of an
+        odd number of sections, the direct chain has the extra one. */
     struct StageDesign
     {
         std::vector<float> up, down;
@@ -42,25 +48,30 @@ public:
         channels. */
     void processDown (float* const* channels, int numLanes, std::size_t numSamples) noexcept;
 
-private:
     /** One value per lane, stored 32-byte aligned (the filter loops load it into a SIMD vector). */
     struct alignas (32) Frame
     {
         float lane[maxLanes];
     };
 
+    /** One allpass chain of one stage and direction: its coefficients (each splat across the
+        lanes) and its memory. */
+    struct Chain
+    {
+        int sections = 0;
+        Frame coefficient[maxSectionsPerChain] {};
+        Frame lastInput {};
+        Frame lastOutput[maxSectionsPerChain] {}; // each section's
+    };
+
     struct Stage
     {
-        std::vector<Frame> upCoefficients, downCoefficients;
-        std::size_t upDirect = 0, downDirect = 0;
-        std::vector<Frame> upState, downState;
+        Chain upDirect, upDelayed, downDirect, downDelayed;
         Frame downDelay {};
         std::vector<Frame> output; // this stage's oversampled frames
     };
 
-    static void upsample (Stage& stage, const Frame* input, std::size_t numSamples) noexcept;
-    static void downsample (Stage& stage, Frame* output, std::size_t numSamples) noexcept;
-
+private:
     std::vector<Stage> stages;
     std::vector<Frame> baseFrames;
 };

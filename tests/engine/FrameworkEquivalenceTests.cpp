@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/InstructionSet.h"
 #include "engine/OversamplingDesign.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -7,13 +8,16 @@
 #include <cstdio>
 #include <random>
 
-// Our eight-lane oversampler must do exactly what the framework's half-band polyphase IIR
-// oversampler does with the same design, lane for lane, across blocks of changing length.
-TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerSampleForSample)
+// Our eight-lane oversampler computes what the framework's half-band polyphase IIR oversampler
+// computes with the same design, within float rounding, lane for lane, across blocks of changing
+// length, in every build of the render path.
+TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerWithinFloatRounding)
 {
+    for (auto kind : { InstructionSet::Kind::baseline, InstructionSet::best() })
     for (int exponent = 1; exponent <= 3; ++exponent)
     {
         SCOPED_TRACE (exponent);
+        const auto previous = InstructionSet::use (kind);
         constexpr int maxBlock = 256, channels = HalfBandOversampler::maxLanes;
 
         juce::dsp::Oversampling<float> reference (channels, static_cast<size_t> (exponent),
@@ -28,6 +32,7 @@ TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerSampleForSample)
         std::mt19937 random (static_cast<unsigned> (exponent));
         std::uniform_real_distribution<float> amplitude (-1.0f, 1.0f);
         juce::AudioBuffer<float> a (channels, maxBlock), b (channels, maxBlock);
+        float worstUp = 0.0f, worstDown = 0.0f;
 
         for (int blockIndex = 0; blockIndex < 40; ++blockIndex)
         {
@@ -46,13 +51,12 @@ TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerSampleForSample)
             for (size_t i = 0; i < up.getNumSamples(); ++i)
                 for (int ch = 0; ch < channels; ++ch)
                 {
-                    ASSERT_EQ (frames[i * HalfBandOversampler::maxLanes + static_cast<size_t> (ch)], up.getSample (ch, static_cast<int> (i)))
-                        << "up, block " << blockIndex << " channel " << ch << " frame " << i;
+                    auto& ourSample = frames[i * HalfBandOversampler::maxLanes + static_cast<size_t> (ch)];
+                    worstUp = std::max (worstUp, std::abs (ourSample - up.getSample (ch, static_cast<int> (i))));
 
                     // Something done to the oversampled signal in between, the same on both sides.
-                    const float changed = std::tanh (2.0f * up.getSample (ch, static_cast<int> (i)));
-                    up.setSample (ch, static_cast<int> (i), changed);
-                    frames[i * HalfBandOversampler::maxLanes + static_cast<size_t> (ch)] = changed;
+                    up.setSample (ch, static_cast<int> (i), std::tanh (2.0f * up.getSample (ch, static_cast<int> (i))));
+                    ourSample = std::tanh (2.0f * ourSample);
                 }
 
             reference.processSamplesDown (blockA);
@@ -60,8 +64,14 @@ TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerSampleForSample)
 
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (b.getSample (ch, i), a.getSample (ch, i)) << "down, block " << blockIndex << " channel " << ch << " sample " << i;
+                    worstDown = std::max (worstDown, std::abs (b.getSample (ch, i) - a.getSample (ch, i)));
         }
+
+        std::printf ("[ deviation ] oversampler %dx, %s build: up %.3g, down %.3g\n", 1 << exponent,
+                     kind == InstructionSet::Kind::baseline ? "baseline" : "best", (double) worstUp, (double) worstDown);
+        EXPECT_LT (worstUp, 2.0e-6f);
+        EXPECT_LT (worstDown, 2.0e-6f);
+        InstructionSet::use (previous);
     }
 }
 
@@ -87,7 +97,6 @@ TEST (HalfBandOversampler, ResetForgetsEarlierAudio)
         ASSERT_EQ (v, 0.0f);
 }
 
-#include "engine/InstructionSet.h"
 #include "engine/SidechainLadder.h"
 
 // The sidechain's ladder computes what the framework's ladder computes, within float rounding:
