@@ -7,11 +7,16 @@
 //   - the repaint of one meter frame;
 // each the median of many runs, painted with the framework's software renderer into an image.
 // With a display (DISPLAY set) it also shows the editor in a window at 1.0 and 1.5 and measures
-// the process's CPU time while the message loop runs for a few seconds, with steady levels and
-// with levels moving like music, against the same time with no editor open.
+// the CPU time of the process (and of its message thread) while the framework's message loop
+// runs for a few seconds, with steady levels and with levels moving like music, against the same
+// with no window and with an empty window of the same size (the framework's own cost of a window:
+// on Linux it runs a repaint timer at the display's refresh rate); each measurement runs in a
+// child process of its own.
 // It prints figures and asserts nothing.
 //
 //   lumidor-editor-bench [--seconds S]
+//   lumidor-editor-bench --scenario <scale> <steady|moving> [--seconds S]   (one measurement; scale 0:
+//                        no window, negative: an empty window of that size)
 
 #include "DesktopTestSupport.h"
 #include "EditorScene.h"
@@ -106,34 +111,115 @@ namespace
         std::thread thread;
     };
 
-    struct CpuUse { double process, messageThread; }; // % of one core
+    struct CpuUse { double process = 0.0, messageThread = 0.0; }; // % of one core
 
-    /** CPU used by the whole process and by the message thread alone while the message loop runs. */
-    CpuUse cpuWhilePumping (double seconds)
+    /** CPU used by the whole process and by the message thread alone while the framework's own
+        message loop runs for a while, blocking between events as in a host. The loop can be
+        stopped only once per process: each measurement runs in a process of its own. */
+    CpuUse cpuWhileRunning (double seconds)
     {
         const auto processStart = processCpuSeconds();
         const auto threadStart = threadCpuSeconds();
         const auto start = Clock::now();
-        DesktopTest::pumpMessages ((int) (seconds * 1000.0));
+        juce::Timer::callAfterDelay ((int) (seconds * 1000.0), [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+        juce::MessageManager::getInstance()->runDispatchLoop();
         const auto elapsed = msSince (start) / 1000.0;
         return { 100.0 * (processCpuSeconds() - processStart) / elapsed,
                  100.0 * (threadCpuSeconds() - threadStart) / elapsed };
+    }
+
+    /** One on-screen measurement (in this process): an editor at a scale (none for 0; for a
+        negative scale an empty window of that size, which shows what any window of the
+        framework costs), levels steady or moving. Prints "cpu <process> <message thread>". */
+    int runScenario (float scale, bool moving, double seconds)
+    {
+        GuipluginAudioProcessor processor;
+        EditorScene::stage (processor);
+        std::unique_ptr<juce::Component> window;
+
+        if (scale > 0.0f)
+            window = std::make_unique<GuipluginAudioProcessorEditor> (processor);
+        else if (scale < 0.0f)
+            window = std::make_unique<juce::Component>();
+
+        if (window != nullptr)
+        {
+            const auto size = EditorScene::sizeFor (std::abs (scale));
+            window->setSize (size.x, size.y);
+            window->setTopLeftPosition ({ 40, 0 });
+            window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            window->setVisible (true);
+            DesktopTest::pumpMessages (500);
+        }
+
+        CpuUse use;
+        {
+            LevelWriter writer (processor, moving);
+            use = cpuWhileRunning (seconds);
+        }
+
+        if (window != nullptr)
+        {
+            window->removeFromDesktop();
+            if (auto* editor = dynamic_cast<GuipluginAudioProcessorEditor*> (window.get()))
+                processor.editorBeingDeleted (editor);
+        }
+
+        std::printf ("cpu %.3f %.3f\n", use.process, use.messageThread);
+        return 0;
+    }
+
+    /** Runs one scenario in a child process and reads its figures. */
+    CpuUse measureInChild (const char* self, float scale, bool moving, double seconds)
+    {
+        juce::ChildProcess child;
+        const juce::StringArray args { self, "--scenario", juce::String (scale), moving ? "moving" : "steady",
+                                       "--seconds", juce::String (seconds) };
+        if (! child.start (args))
+            return {};
+
+        const auto lines = juce::StringArray::fromLines (child.readAllProcessOutput());
+        for (const auto& line : lines)
+            if (line.startsWith ("cpu "))
+            {
+                const auto parts = juce::StringArray::fromTokens (line, " ", "");
+                return { parts[1].getDoubleValue(), parts[2].getDoubleValue() };
+            }
+        return {};
     }
 }
 
 int main (int argc, char** argv)
 {
     double seconds = 5.0;
-    if (argc == 3 && juce::String (argv[1]) == "--seconds")
-        seconds = juce::String (argv[2]).getDoubleValue();
+    bool scenarioMode = false;
+    float scenarioScale = 0.0f;
+    bool scenarioMoving = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--seconds" && i + 1 < argc)
+            seconds = juce::String (argv[++i]).getDoubleValue();
+        else if (arg == "--scenario" && i + 2 < argc)
+        {
+            scenarioMode = true;
+            scenarioScale = juce::String (argv[++i]).getFloatValue();
+            scenarioMoving = juce::String (argv[++i]) == "moving";
+        }
+    }
 
     const ScopedTestHome home;
     DesktopTest::installQuietXErrorHandler();
     juce::ScopedJuceInitialiser_GUI framework;
 
+    if (scenarioMode)
+        return runScenario (scenarioScale, scenarioMoving, seconds);
+
     GuipluginAudioProcessor processor;
     EditorScene::stage (processor);
 
+    std::setvbuf (stdout, nullptr, _IOLBF, 0); // lines as they come, also into a pipe
     std::printf ("editor: offscreen, software renderer (median of runs)\n");
 
     const auto openMs = medianMs (20, [&]
@@ -191,36 +277,32 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    std::printf ("\neditor on screen, %.0f s each: CPU in %% of one core, whole process (message thread alone)\n", seconds);
+    std::printf ("\neditor on screen, %.0f s each, each in a process of its own running the framework's\n"
+                 "message loop: CPU in %% of one core, whole process (message thread alone)\n", seconds);
 
-    const auto measure = [&] (bool moving)
+    const auto print = [] (const char* what, CpuUse steady, CpuUse moving)
     {
-        LevelWriter writer (processor, moving);
-        return cpuWhilePumping (seconds);
+        std::printf ("  %-44s steady %5.2f (%5.2f)   moving %5.2f (%5.2f)\n", what,
+                     steady.process, steady.messageThread, moving.process, moving.messageThread);
     };
+    const auto minus = [] (CpuUse a, CpuUse b) { return CpuUse { a.process - b.process, a.messageThread - b.messageThread }; };
 
-    const auto withoutSteady = measure (false), withoutMoving = measure (true);
-    std::printf ("  no editor                                steady %5.2f (%5.2f)   moving %5.2f (%5.2f)\n",
-                 withoutSteady.process, withoutSteady.messageThread, withoutMoving.process, withoutMoving.messageThread);
+    const auto noneSteady = measureInChild (argv[0], 0.0f, false, seconds);
+    const auto noneMoving = measureInChild (argv[0], 0.0f, true, seconds);
+    print ("no window", noneSteady, noneMoving);
 
     for (const float scale : { 1.0f, 1.5f })
     {
-        GuipluginAudioProcessorEditor editor (processor);
+        const auto emptySteady = measureInChild (argv[0], -scale, false, seconds);
+        const auto emptyMoving = measureInChild (argv[0], -scale, true, seconds);
+        const auto steady = measureInChild (argv[0], scale, false, seconds);
+        const auto moving = measureInChild (argv[0], scale, true, seconds);
         const auto size = EditorScene::sizeFor (scale);
-        editor.setSize (size.x, size.y);
-        editor.setTopLeftPosition ({ 40, 0 });
-        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor.setVisible (true);
-        DesktopTest::pumpMessages (300);
+        const auto label = [&] (const char* what) { return juce::String::formatted ("%s %d x %d, minus ", what, size.x, size.y); };
 
-        const auto steady = measure (false), moving = measure (true);
-        std::printf ("  editor at %.1f (%4d x %4d), minus none   steady %5.2f (%5.2f)   moving %5.2f (%5.2f)\n",
-                     scale, size.x, size.y, steady.process - withoutSteady.process,
-                     steady.messageThread - withoutSteady.messageThread, moving.process - withoutMoving.process,
-                     moving.messageThread - withoutMoving.messageThread);
-
-        editor.removeFromDesktop();
-        processor.editorBeingDeleted (&editor);
+        print ((label ("empty window") + "no window").toRawUTF8(), minus (emptySteady, noneSteady), minus (emptyMoving, noneMoving));
+        print ((label ("editor") + "no window").toRawUTF8(), minus (steady, noneSteady), minus (moving, noneMoving));
+        print ((label ("editor") + "empty window").toRawUTF8(), minus (steady, emptySteady), minus (moving, emptyMoving));
     }
 
     return 0;

@@ -114,6 +114,17 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     addAndMakeVisible (inputMeter);
     addAndMakeVisible (outputMeter);
 
+    for (juce::Timer* display : std::initializer_list<juce::Timer*> { &gainReductionMeter, &inputMeter, &outputMeter })
+        display->stopTimer();
+
+    displayRefresh.tick = [this]
+    {
+        gainReductionMeter.timerCallback();
+        inputMeter.timerCallback();
+        outputMeter.timerCallback();
+    };
+    displayRefresh.startTimer (33);
+
     // 3. Preset browser, dimming this editor while its menu is open; what goes wrong in a load
     //    is told in a dialog.
     presetSelectorWrapper = std::make_unique<ModernPresetSelectorWrapper> (processorRef.presetManager.get(), nullptr);

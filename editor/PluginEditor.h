@@ -191,6 +191,14 @@ private:
     MeterComponent inputMeter { processorRef.inputLevelLeft, processorRef.inputLevelRight };
     MeterComponent outputMeter { processorRef.outputLevelLeft, processorRef.outputLevelRight };
 
+    // One 33 ms timer looks at the needle and both meters (each repaints only what changed), so an
+    // open window wakes the message thread 30 times a second rather than 30 times per display.
+    struct DisplayRefresh : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    } displayRefresh;
+
     juce::MemoryBlock stateA;
     bool hasStateA = false;
     juce::MemoryBlock stateB;

@@ -9,6 +9,19 @@
 using DesktopTest::click;
 using DesktopTest::pressAndRelease;
 
+namespace
+{
+    /** Every repaint request of a component reaches its cached image first: this one counts them. */
+    struct RepaintRequests : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++count; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+        void releaseResources() override {}
+        int count = 0;
+    };
+}
+
 TEST_F (EditorTest, ResizingKeepsTheAspectWithinHalfToOneAndAHalfTimesTheDesign)
 {
     auto& e = open();
@@ -87,15 +100,6 @@ TEST_F (EditorWindowTest, SwitchesShowTheirParameterAndAClickFlipsIt)
 
 TEST (FilmStripRepaints, OnlyWhenTheValueSelectsAnotherFrame)
 {
-    // Every repaint request of the strip reaches its cached image first: count them there.
-    struct RepaintRequests : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++count; return false; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
-        void releaseResources() override {}
-        int count = 0;
-    };
 
     std::atomic<float> value { 0.5f };
     FilmStripComponent strip (&value, 1.0f);
@@ -129,6 +133,33 @@ TEST (FilmStripRepaints, OnlyWhenTheValueSelectsAnotherFrame)
     EXPECT_EQ (newRequests(), 2);
 
     strip.setCachedComponentImage (nullptr);
+}
+
+TEST_F (EditorTest, NeedleAndMetersFollowOneTimer)
+{
+
+    auto& e = open();
+    std::vector<juce::Component*> displays { &Access::control (e, "gainReductionMeter"), &Access::control (e, "inputMeter"),
+                                             &Access::control (e, "outputMeter") };
+    for (auto* meter : { displays[1], displays[2] })
+        for (auto* bar : meter->getChildren())
+            if (dynamic_cast<FilmStripComponent*> (bar) != nullptr)
+                displays.push_back (bar);
+
+    ASSERT_EQ (displays.size(), 11u);
+    for (auto* display : displays)
+        EXPECT_FALSE (dynamic_cast<juce::Timer&> (*display).isTimerRunning()) << "no timer of its own";
+
+    // The editor's one timer still brings a new reading to the screen.
+    auto& needle = *displays[0];
+    paintToImage (e);
+    auto* requests = new RepaintRequests();
+    needle.setCachedComponentImage (requests);
+    const int before = requests->count;
+    processor.gainReductionNeedle = 0.9f;
+    pumpUntil ([&] { return requests->count > before; }, 2000);
+    EXPECT_GT (requests->count, before);
+    needle.setCachedComponentImage (nullptr);
 }
 
 TEST_F (EditorWindowTest, ClosingInAnyStateLeavesNothingBehind)
