@@ -13,6 +13,8 @@
 // It prints one line: "RESULT <label> <seconds in run(), best of the repeats> <audio seconds>
 // <reported latency> <output RMS in dBFS> <non-finite output samples>".
 
+#include "Lv2Support.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
@@ -90,66 +92,8 @@ namespace
         return o;
     }
 
-    /** urid:map and urid:unmap over one table. */
-    class UridTable
-    {
-    public:
-        UridTable()
-        {
-            map.handle = this;
-            map.map = [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridTable*> (h)->idFor (uri); };
-            unmap.handle = this;
-            unmap.unmap = [] (LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<UridTable*> (h)->uriFor (id); };
-        }
-
-        LV2_URID idFor (const char* uri)
-        {
-            const auto found = ids.find (uri);
-            if (found != ids.end())
-                return found->second;
-            uris.push_back (std::make_unique<std::string> (uri));
-            const auto id = static_cast<LV2_URID> (uris.size());
-            ids.emplace (*uris.back(), id);
-            return id;
-        }
-
-        const char* uriFor (LV2_URID id) const
-        {
-            return id >= 1 && id <= uris.size() ? uris[id - 1]->c_str() : nullptr;
-        }
-
-        LV2_URID_Map map {};
-        LV2_URID_Unmap unmap {};
-
-    private:
-        std::vector<std::unique_ptr<std::string>> uris;
-        std::unordered_map<std::string, LV2_URID> ids;
-    };
-
-    /** An 8-byte aligned buffer for one atom sequence port. */
-    struct AtomBuffer
-    {
-        explicit AtomBuffer (size_t bytes) : words ((bytes + 7) / 8 + 1) {}
-
-        LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*> (words.data()); }
-        size_t capacity() const { return words.size() * 8; }
-
-        void makeEmptyInput (LV2_URID sequenceType)
-        {
-            sequence()->atom.type = sequenceType;
-            sequence()->atom.size = sizeof (LV2_Atom_Sequence_Body);
-            sequence()->body.unit = 0;
-            sequence()->body.pad = 0;
-        }
-
-        void makeEmptyOutput (LV2_URID chunkType)
-        {
-            sequence()->atom.type = chunkType;
-            sequence()->atom.size = static_cast<uint32_t> (capacity() - sizeof (LV2_Atom));
-        }
-
-        std::vector<uint64_t> words;
-    };
+    using Lv2Support::AtomBuffer;
+    using Lv2Support::UridTable;
 
     std::vector<float> readInterleavedStereo (const std::string& path)
     {
@@ -217,7 +161,7 @@ namespace
             LilvNode* controlDesignation = lilv_new_uri (world, LV2_CORE__control);
             LilvNode* designationPredicate = lilv_new_uri (world, LV2_CORE__designation);
 
-            LilvInstance* instance = lilv_plugin_instantiate (plugin, options.rate, featureList.data());
+            LilvInstance* instance = lilv_plugin_instantiate (plugin, options.rate, features->get());
             if (instance == nullptr)
                 throw std::runtime_error ("instantiation failed: " + options.pluginUri);
 
@@ -353,29 +297,8 @@ namespace
     private:
         void setUpFeatures()
         {
-            const LV2_URID atomInt = urids.idFor (LV2_ATOM__Int);
-            const LV2_URID atomFloat = urids.idFor (LV2_ATOM__Float);
-            blockLength = static_cast<int32_t> (options.block);
-            sampleRate = static_cast<float> (options.rate);
-
-            optionList = {
-                { LV2_OPTIONS_INSTANCE, 0, urids.idFor (LV2_PARAMETERS__sampleRate), sizeof (float), atomFloat, &sampleRate },
-                { LV2_OPTIONS_INSTANCE, 0, urids.idFor (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt, &minBlockLength },
-                { LV2_OPTIONS_INSTANCE, 0, urids.idFor (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt, &blockLength },
-                { LV2_OPTIONS_INSTANCE, 0, urids.idFor (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), atomInt, &blockLength },
-                { LV2_OPTIONS_INSTANCE, 0, urids.idFor (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), atomInt, &sequenceSize },
-                { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
-            };
-
-            features = {
-                { LV2_URID__map, &urids.map },
-                { LV2_URID__unmap, &urids.unmap },
-                { LV2_OPTIONS__options, optionList.data() },
-                { LV2_BUF_SIZE__boundedBlockLength, nullptr },
-            };
-            for (auto& f : features)
-                featureList.push_back (&f);
-            featureList.push_back (nullptr);
+            features = std::make_unique<Lv2Support::InstanceFeatures> (urids, static_cast<float> (options.rate),
+                                                                       static_cast<int32_t> (options.block));
         }
 
         void checkRequiredFeatures()
@@ -384,7 +307,7 @@ namespace
             LILV_FOREACH (nodes, i, required)
             {
                 const char* uri = lilv_node_as_uri (lilv_nodes_get (required, i));
-                const bool offered = std::any_of (features.begin(), features.end(),
+                const bool offered = std::any_of (features->all().begin(), features->all().end(),
                                                   [uri] (const LV2_Feature& f) { return std::strcmp (f.URI, uri) == 0; });
                 if (! offered)
                 {
@@ -424,11 +347,7 @@ namespace
         const LilvPlugin* plugin = nullptr;
         UridTable urids;
 
-        float sampleRate = 48000.0f;
-        int32_t minBlockLength = 1, blockLength = 512, sequenceSize = 65536;
-        std::vector<LV2_Options_Option> optionList;
-        std::vector<LV2_Feature> features;
-        std::vector<const LV2_Feature*> featureList;
+        std::unique_ptr<Lv2Support::InstanceFeatures> features;
     };
 }
 

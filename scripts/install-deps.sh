@@ -21,6 +21,9 @@ packages=(
     lv2-dev sordi liblilv-dev lilv-utils clang libclang-rt-14-dev
     # demo and benchmark signals
     sox
+    # the editor in real hosts: Debian's reference LV2 host on a dummy JACK server, and fake
+    # pointer events (XTest) on the virtual display
+    jalv jackd2 libxtst-dev
     "$@"
 )
 

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# The Standalone app starts on a display: its window appears and the app keeps running until it
-# is closed. Anything that keeps it from starting fails the test, a missing display included
-# (ctest runs under a virtual display in scripts/test.sh).
+# The Standalone app starts on a display: its window appears, the editor draws itself in it, and
+# the app keeps running until it is closed. Anything that keeps it from starting fails the test, a
+# missing display included (ctest runs under a virtual display in scripts/test.sh).
 #
-#   standalone_smoke.sh APP [SETTINGS]   (SETTINGS: a settings file for the app to start with)
+#   standalone_smoke.sh APP XPROBE [SETTINGS]
+#
+# XPROBE: lumidor-xprobe, which checks the window's size and content; SETTINGS: a settings file
+# for the app to start with.
 set -u
 app="$1"
+probe="$2"
 log=$(mktemp)
 config=$(mktemp -d)
 trap 'rm -rf "$log" "$config"' EXIT
 
 # The settings file goes where the app reads it, and where the framework's own standalone app
 # would read it (~/.config/LumidorV3.settings), in a home of its own.
-if [ $# -ge 2 ]; then
+if [ $# -ge 3 ]; then
     export HOME="$config/home" XDG_CONFIG_HOME="$config/home/.config"
     mkdir -p "$XDG_CONFIG_HOME/LumidorV3"
-    cp "$2" "$XDG_CONFIG_HOME/LumidorV3/Standalone.settings"
-    cp "$2" "$XDG_CONFIG_HOME/LumidorV3.settings"
+    cp "$3" "$XDG_CONFIG_HOME/LumidorV3/Standalone.settings"
+    cp "$3" "$XDG_CONFIG_HOME/LumidorV3.settings"
 fi
 
 fail() { echo "Standalone smoke test failed: $*"; [ -s "$log" ] && cat "$log"; exit 1; }
@@ -47,9 +51,17 @@ if [ -z "$window" ]; then
     fail "the app exited with code $? before its window appeared"
 fi
 
+# The editor drew itself in it: at least the editor's smallest size, and more than a flat fill.
+if ! "$probe" --name LumidorV3 --min-size 190x344 --timeout 30 >>"$log"; then
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    fail "the window did not show the editor"
+fi
+shown=$(grep -F "lumidor-xprobe:" "$log" | tail -1)
+
 # Still running 3 s later.
 sleep 3
 kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the app exited with code $? after its window appeared"; }
 kill "$pid"; wait "$pid" 2>/dev/null
 echo "Standalone showed its window and ran for 3 s:$window"
+echo "$shown"
 exit 0

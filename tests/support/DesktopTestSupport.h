@@ -40,4 +40,25 @@ namespace DesktopTest
 
     /** Runs the message loop for a while (timers, asynchronous calls, window events). */
     void pumpMessages (int milliseconds);
+
+    /** Real input through the X server (the XTest extension): it reaches whichever window is
+        under the pointer, whatever process or plug-in owns it, as a user's mouse and keys do.
+        Each call returns once the server has taken the event; pump messages for it to arrive. */
+    namespace RealInput
+    {
+        void moveTo (juce::Point<int> screen);
+        void press();   // left button
+        void release();
+        void click (juce::Point<int> screen);
+        /** Press at `from`, move there in `steps` steps, release. */
+        void drag (juce::Point<int> from, juce::Point<int> to, int steps);
+        /** Press and release of a key, by its X key symbol (e.g. 0xff1b for Escape). */
+        void key (unsigned long keySymbol);
+    }
+
+    /** What the display shows in an area of the screen (its top-level windows, composed). */
+    juce::Image grabScreen (juce::Rectangle<int> area);
+
+    /** The number of mapped top-level windows (pop-up menus are windows of their own). */
+    int countMappedTopLevelWindows();
 }
