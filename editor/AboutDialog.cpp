@@ -218,7 +218,9 @@ bool AboutDialog::keyPressed (const juce::KeyPress& key)
 
 void AboutDialog::takeFocusIfVisible()
 {
-    if (isVisible())
+    // Only a panel that is on the screen can take the focus (it is not while its editor is
+    // being built or taken down).
+    if (isVisible() && isShowing())
         grabKeyboardFocus();
 }
 

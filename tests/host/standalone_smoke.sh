@@ -16,9 +16,11 @@ trap 'rm -rf "$log" "$config"' EXIT
 
 # The settings file goes where the app reads it, and where the framework's own standalone app
 # would read it (~/.config/LumidorV3.settings), in a home of its own.
+# A home of its own in any case: the editor opens at the size stored in its settings, and other
+# tests may have stored one in the shared scratch home.
+export HOME="$config/home" XDG_CONFIG_HOME="$config/home/.config" XDG_DATA_HOME="$config/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME/LumidorV3"
 if [ $# -ge 3 ]; then
-    export HOME="$config/home" XDG_CONFIG_HOME="$config/home/.config"
-    mkdir -p "$XDG_CONFIG_HOME/LumidorV3"
     cp "$3" "$XDG_CONFIG_HOME/LumidorV3/Standalone.settings"
     cp "$3" "$XDG_CONFIG_HOME/LumidorV3.settings"
 fi
@@ -51,8 +53,9 @@ if [ -z "$window" ]; then
     fail "the app exited with code $? before its window appeared"
 fi
 
-# The editor drew itself in it: at least the editor's smallest size, and more than a flat fill.
-if ! "$probe" --name LumidorV3 --min-size 190x344 --timeout 30 >>"$log"; then
+# The editor drew itself in it: a window at least the editor's 380 x 688 (its size in a fresh
+# home), showing more than a flat fill.
+if ! "$probe" --name LumidorV3 --min-size 380x688 --timeout 30 >>"$log"; then
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     fail "the window did not show the editor"
 fi
