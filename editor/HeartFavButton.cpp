@@ -1,30 +1,7 @@
 #include "HeartFavButton.h"
 
-HeartFavButton::HeartFavButton()
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
+HeartFavButton::HeartFavButton() = default;
 HeartFavButton::~HeartFavButton() = default;
-
-void HeartFavButton::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void HeartFavButton::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
-}
-
-void HeartFavButton::mouseUp (const juce::MouseEvent& e)
-{
-    const auto at = e.position.roundToInt();
-    if (at.x >= 0 && at.x < getWidth() && at.y >= 0 && at.y < getHeight() && onClick != nullptr)
-        onClick();
-}
 
 void HeartFavButton::paint (juce::Graphics& g)
 {

@@ -54,8 +54,7 @@ void GuipluginAudioProcessorEditor::stepPreset (int step)
 
 void GuipluginAudioProcessorEditor::showSavePresetDialog (const juce::String& text)
 {
-    const auto& state = processorRef.apvts->state;
-    const auto initialName = text.isNotEmpty() ? text : state[processorRef.presetManager->currentPresetId].toString();
+    const auto initialName = text.isNotEmpty() ? text : processorRef.presetManager->getCurrentName();
 
     auto window = PresetDialog::createWindow ("Save Preset", "Enter preset name:", { { "Save", 1 }, { "Cancel", 0 } });
     window->addTextEditor ("name", initialName, "Preset name:");
@@ -109,7 +108,7 @@ void GuipluginAudioProcessorEditor::savePreset (const juce::String& name, bool r
 
 void GuipluginAudioProcessorEditor::showDeletePresetDialog()
 {
-    const auto name = processorRef.apvts->state[processorRef.presetManager->currentPresetId].toString();
+    const auto name = processorRef.presetManager->getCurrentName();
     if (name.isEmpty())
         return;
 

@@ -23,7 +23,7 @@ namespace
 
     // The state tree's type, and a parameter's entry in it as the framework's parameter state
     // names it.
-    const juce::Identifier stateType ("Lumidor");
+    const juce::Identifier stateType (GuipluginAudioProcessor::stateTypeName);
     const juce::Identifier paramType ("PARAM"), paramIdKey ("id"), paramValueKey ("value");
 
     /** Removes every property that holds a NaN, in the tree and every tree below it. Such a
@@ -133,8 +133,14 @@ void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // copyState() flushes parameter values that changed since the tree was last updated, so a save
     // taken right after a change holds that change.
+    juce::ValueTree state;
+    {
+        const juce::ScopedLock lock (stateLock);
+        state = apvts->copyState();
+    }
+
     juce::MemoryOutputStream stream (destData, false);
-    apvts->copyState().writeToStream (stream);
+    state.writeToStream (stream);
 }
 
 void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -190,8 +196,21 @@ bool GuipluginAudioProcessor::applyStateTree (const juce::ValueTree& source)
                               nullptr);
     }
 
+    const juce::ScopedLock lock (stateLock);
     apvts->replaceState (tree);
     return true;
+}
+
+juce::var GuipluginAudioProcessor::getStateProperty (const juce::Identifier& key) const
+{
+    const juce::ScopedLock lock (stateLock);
+    return apvts->state[key];
+}
+
+void GuipluginAudioProcessor::setStateProperty (const juce::Identifier& key, const juce::var& value)
+{
+    const juce::ScopedLock lock (stateLock);
+    apvts->state.setProperty (key, value, nullptr);
 }
 
 //==============================================================================

@@ -78,6 +78,16 @@ public:
         render thread. */
     bool applyStateTree (const juce::ValueTree& tree);
 
+    /** A property of the state tree itself (the current preset's name, its modified flag), read or
+        written under the state lock that saves and restores take too: a host may save or restore
+        the whole state on its own thread at any moment, and the tree must not be swapped or
+        changed under a reader or writer on the message thread. Not for the render thread. */
+    juce::var getStateProperty (const juce::Identifier& key) const;
+    void setStateProperty (const juce::Identifier& key, const juce::var& value);
+
+    /** The type of the state tree, and of every tree the processor accepts. */
+    static constexpr const char* stateTypeName = "Lumidor";
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     juce::AudioProcessorValueTreeState::ParameterLayout generateLayout();
@@ -167,6 +177,10 @@ private:
     int preparedChannels = 0;
     bool wasBypassed = false;
     LatencyDelay bypassDelay;
+
+    // Taken around every whole-tree save and restore and every property access of the state tree
+    // (message and host threads only).
+    juce::CriticalSection stateLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuipluginAudioProcessor)
 };

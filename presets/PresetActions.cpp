@@ -4,6 +4,7 @@
 #include "PresetListing.h"
 #include "PresetLocations.h"
 #include "ProcessorPresetManager.h"
+#include "engine/PluginProcessor.h"
 
 namespace PresetActions
 {
@@ -126,9 +127,8 @@ namespace PresetActions
             return outcome (Outcome::Kind::failed,
                             "The preset " + quoted (name) + " could not be deleted. The folder may be read-only.", file);
 
-        auto& state = store.valueTreeState.state;
-        state.setProperty (store.currentPresetId, juce::String(), nullptr);
-        state.setProperty (store.presetModifiedId, false, nullptr);
+        store.processor.setStateProperty (store.currentPresetId, juce::String());
+        store.processor.setStateProperty (store.presetModifiedId, false);
         store.forgetRememberedPresetFile();
 
         return outcome (Outcome::Kind::done, {}, file);

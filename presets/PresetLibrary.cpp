@@ -21,10 +21,9 @@ bool PresetLibrary::update()
 
 juce::String PresetLibrary::getCurrentText() const
 {
-    const auto& state = store.valueTreeState.state;
-    auto text = state[store.currentPresetId].toString();
+    auto text = store.getCurrentName();
 
-    if (static_cast<bool> (state[store.presetModifiedId]))
+    if (store.isCurrentPresetModified())
         text << "*";
 
     return text;
@@ -42,7 +41,7 @@ int PresetLibrary::getCurrentPresetIndex() const
     if (remembered >= 0)
         return remembered;
 
-    const auto name = store.valueTreeState.state[store.currentPresetId].toString();
+    const auto name = store.getCurrentName();
     return name.isNotEmpty() ? listing.firstIndexNamed (name) : -1;
 }
 

@@ -17,8 +17,8 @@ ProcessorPresetManager::ProcessorPresetManager (GuipluginAudioProcessor& process
     if (! presetsFolder.exists())
         presetsFolder.createDirectory();
 
-    valueTreeState.state.setProperty (currentPresetId, PresetLocations::defaultPresetName, nullptr);
-    valueTreeState.state.setProperty (presetModifiedId, false, nullptr);
+    processor.setStateProperty (currentPresetId, PresetLocations::defaultPresetName);
+    processor.setStateProperty (presetModifiedId, false);
 
     favoritesManager = std::make_unique<FavoritesManager> (presetsFolder);
 
@@ -31,9 +31,6 @@ ProcessorPresetManager::~ProcessorPresetManager() = default;
 
 bool ProcessorPresetManager::savePresetInternal (juce::File file)
 {
-    if (! valueTreeState.state.isValid())
-        return false;
-
     // copyState first moves parameter values that changed since the framework's timer last ran
     // into the tree, so the file holds what the controls show. The name goes into the copy: the
     // tree itself names the preset only once the file is there.
@@ -47,8 +44,8 @@ bool ProcessorPresetManager::savePresetInternal (juce::File file)
     if (text.isEmpty() || ! PresetFiles::replaceFileContent (file, PresetFiles::encodeText (text)))
         return false;
 
-    valueTreeState.state.setProperty (currentPresetId, name, nullptr);
-    valueTreeState.state.setProperty (presetModifiedId, false, nullptr);
+    processor.setStateProperty (currentPresetId, name);
+    processor.setStateProperty (presetModifiedId, false);
     rememberPresetFile (file);
     return true;
 }
@@ -117,7 +114,12 @@ void ProcessorPresetManager::rememberPresetFile (const juce::File& file)
 
 juce::String ProcessorPresetManager::getCurrentName() const
 {
-    return valueTreeState.state[currentPresetId].toString();
+    return processor.getStateProperty (currentPresetId).toString();
+}
+
+bool ProcessorPresetManager::isCurrentPresetModified() const
+{
+    return static_cast<bool> (processor.getStateProperty (presetModifiedId));
 }
 
 bool ProcessorPresetManager::isStateBlockOfOurs (const void* data, size_t numBytes) const
@@ -125,7 +127,7 @@ bool ProcessorPresetManager::isStateBlockOfOurs (const void* data, size_t numByt
     // A state block starts with its tree's type and a zero byte. Anything else (text that is no
     // valid XML, random bytes) would otherwise be read as a tree named after its first bytes and
     // replace the whole state.
-    const auto type = valueTreeState.state.getType().toString();
+    const juce::String type (GuipluginAudioProcessor::stateTypeName);
     const auto typeBytes = static_cast<size_t> (type.getNumBytesAsUTF8());
 
     return numBytes > typeBytes

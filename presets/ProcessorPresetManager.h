@@ -70,9 +70,12 @@ public:
     const juce::File presetsFolder;
     const juce::String extension { ".rcp" };
 
+    /** The current preset's name and modified flag, as the state tree holds them. */
+    juce::String getCurrentName() const;
+    bool isCurrentPresetModified() const;
+
 private:
     void rememberPresetFile (const juce::File& file);
-    juce::String getCurrentName() const;
 
     juce::File rememberedFile;
     juce::String rememberedName;

@@ -174,3 +174,46 @@ TEST (ProcessorStress, ASaveOnAnotherThreadSeesAWholeStateWhileStatesAreRestored
     EXPECT_EQ (mixed.load(), 0) << "of " << saves.load() << " saves";
     EXPECT_GT (saves.load(), 100) << "the saves ran alongside the restores";
 }
+
+TEST (ProcessorStress, PresetNameWrittenAndReadWhileAHostSavesAndRestores)
+{
+    // The preset store names the current preset on the message thread (a save, a delete, a load)
+    // while the host may save or restore the session on a thread of its own: the tree must never
+    // be swapped under the name's writer or reader, and every save stays a whole state.
+    ProcessorHarness h;
+    auto& processor = *h.processor;
+    const auto states = makeStates (h);
+    const juce::Identifier nameKey ("Current_Selected_Preset");
+
+    std::atomic<bool> naming { true };
+    std::atomic<int> saves { 0 }, broken { 0 };
+
+    std::thread host ([&]
+    {
+        for (size_t i = 0; naming; ++i)
+        {
+            const auto& state = states[i % states.size()];
+            processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            const auto tree = juce::ValueTree::readFromData (saved.getData(), saved.getSize());
+            if (! tree.hasType (GuipluginAudioProcessor::stateTypeName) || tree.getNumChildren() != 13)
+                ++broken;
+            ++saves;
+        }
+    });
+
+    // The names go on for as long as the host takes for 500 rounds.
+    int names = 0;
+    for (; saves < 500; ++names)
+    {
+        processor.setStateProperty (nameKey, "Preset " + juce::String (names));
+        EXPECT_TRUE (processor.getStateProperty (nameKey).isString());
+    }
+    naming = false;
+    host.join();
+
+    EXPECT_EQ (broken.load(), 0) << "of " << saves.load() << " saves";
+    EXPECT_GT (names, 500);
+}

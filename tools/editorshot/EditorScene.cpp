@@ -73,7 +73,7 @@ namespace EditorScene
         if (store.favoritesManager != nullptr && ! store.favoritesManager->favorites.contains ("Drums/Room Crush.rcp"))
             store.favoritesManager->toggleFavorite (folder.getChildFile ("Drums/Room Crush.rcp"));
 
-        processor.apvts->state.setProperty (store.currentPresetId, "Warm Bus", nullptr);
+        processor.setStateProperty (store.currentPresetId, "Warm Bus");
     }
 
     juce::Point<int> sizeFor (float scale)
