@@ -11,11 +11,8 @@ target_sources(LumidorV3 PRIVATE
     ${PROJECT_SOURCE_DIR}/editor/PresetDialog.cpp
     ${PROJECT_SOURCE_DIR}/editor/PresetBar.cpp)
 
-# The about box's credits and web address come from the build, with the project's version.
-# Neutral defaults; an address that is not a plain https address is left out (no link).
-set(LUMIDOR_CREDIT_DSP_CODE "LumidorV3 contributors" CACHE STRING "Credited in the about box for the signal processing and code")
-set(LUMIDOR_CREDIT_GUI "LumidorV3 contributors" CACHE STRING "Credited in the about box for the user interface")
-set(LUMIDOR_WEBSITE_URL "" CACHE STRING "The project's web site (https), linked from the about box; empty for none")
+# The about box's credits and web address come from the build (the LUMIDOR_CREDIT_* and
+# LUMIDOR_WEBSITE_URL cache variables of the top-level CMakeLists.txt), with the project's version.
 
 # A text as the inside of a C++ string literal: backslashes, quotes and line breaks escaped.
 function(lumidor_escape_for_cxx_string out_var text)
