@@ -1,5 +1,6 @@
 #include "InstructionSet.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace InstructionSet
@@ -7,27 +8,59 @@ namespace InstructionSet
 
 namespace
 {
-    Kind detect() noexcept
+    struct Support
     {
+        Kind kinds[3] { Kind::baseline, Kind::baseline, Kind::baseline };
+        int count = 1;
+    };
+
+    Support detect() noexcept
+    {
+        Support support;
        #if LUMIDOR_HAS_AVX2_FMA_BUILD
         __builtin_cpu_init();
         if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
-            return Kind::avx2Fma;
+        {
+            support.kinds[support.count++] = Kind::avx2Fma;
+
+            if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl")
+                && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512bw"))
+                support.kinds[support.count++] = Kind::avx512;
+        }
        #endif
-        return Kind::baseline;
+        return support;
     }
 
-    const Kind detected = detect();
-    std::atomic<Kind> chosen { detected };
+    const Support support = detect();
+    std::atomic<Kind> chosen { support.kinds[support.count - 1] };
 }
 
-Kind best() noexcept { return detected; }
+Kind best() noexcept { return support.kinds[support.count - 1]; }
 
 Kind active() noexcept { return chosen.load (std::memory_order_relaxed); }
 
+bool supports (Kind kind) noexcept
+{
+    return std::find (supportedBegin(), supportedEnd(), kind) != supportedEnd();
+}
+
+const Kind* supportedBegin() noexcept { return support.kinds; }
+const Kind* supportedEnd() noexcept { return support.kinds + support.count; }
+
+const char* nameOf (Kind kind) noexcept
+{
+    switch (kind)
+    {
+        case Kind::avx512:  return "AVX-512";
+        case Kind::avx2Fma: return "AVX2/FMA";
+        case Kind::baseline: break;
+    }
+    return "baseline";
+}
+
 Kind use (Kind kind) noexcept
 {
-    if (kind == Kind::baseline || kind == detected)
+    if (supports (kind))
         chosen.store (kind, std::memory_order_relaxed);
     return active();
 }

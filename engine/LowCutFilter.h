@@ -19,19 +19,34 @@ public:
 
     void reset() noexcept;
 
-    /** Holds the coefficients and both channels' states in locals; finish() gives the states back,
-        snapped to zero where tiny at the end of a block. All inline, so that a loop keeps them in
-        registers. */
+    /** Holds the coefficients and both channels' states in locals, one channel per lane of a small
+        vector (the same arithmetic per lane as the framework's filter); finish() gives the states
+        back, snapped to zero where tiny at the end of a block. All inline, so that a loop keeps
+        them in registers. */
     class Stepper
     {
     public:
+        using Pair = float __attribute__ ((vector_size (16))); // lanes: left, right, unused, unused
+
         explicit Stepper (LowCutFilter& owner) noexcept
             : filter (owner),
-              b0 (owner.coefficients.getRawCoefficients()[0]), b1 (owner.coefficients.getRawCoefficients()[1]),
-              b2 (owner.coefficients.getRawCoefficients()[2]), a1 (owner.coefficients.getRawCoefficients()[3]),
-              a2 (owner.coefficients.getRawCoefficients()[4]),
-              left1 (owner.state[0][0]), left2 (owner.state[0][1]), right1 (owner.state[1][0]), right2 (owner.state[1][1])
+              b0 (Pair {} + owner.coefficients.getRawCoefficients()[0]), b1 (Pair {} + owner.coefficients.getRawCoefficients()[1]),
+              b2 (Pair {} + owner.coefficients.getRawCoefficients()[2]), a1 (Pair {} + owner.coefficients.getRawCoefficients()[3]),
+              a2 (Pair {} + owner.coefficients.getRawCoefficients()[4]),
+              s1 { owner.state[0][0], owner.state[1][0], 0.0f, 0.0f },
+              s2 { owner.state[0][1], owner.state[1][1], 0.0f, 0.0f }
         {
+        }
+
+        /** One frame of both channels. Exactly the framework's arithmetic, products never fused
+            with the sums: at low cutoffs this form amplifies any change of rounding far beyond
+            float resolution. */
+        LUMIDOR_INLINE Pair step (Pair input) noexcept
+        {
+            const Pair output = roundedAlone (input * b0) + s1;
+            s1 = roundedAlone (input * b1) - roundedAlone (output * a1) + s2;
+            s2 = roundedAlone (input * b2) - roundedAlone (output * a2);
+            return output;
         }
 
         void finish (bool endOfBlock = true) noexcept
@@ -45,32 +60,17 @@ public:
                 return value;
             };
 
-            filter.state[0][0] = snapped (left1);
-            filter.state[0][1] = snapped (left2);
-            filter.state[1][0] = snapped (right1);
-            filter.state[1][1] = snapped (right2);
-        }
-
-        template <int channel>
-        LUMIDOR_INLINE float step (float input) noexcept
-        {
-            return channel == 0 ? stepWith (input, left1, left2) : stepWith (input, right1, right2);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                filter.state[ch][0] = snapped (s1[ch]);
+                filter.state[ch][1] = snapped (s2[ch]);
+            }
         }
 
     private:
-        // Exactly the framework's arithmetic, products never fused with the sums: at low cutoffs
-        // this form amplifies any change of rounding far beyond float resolution.
-        LUMIDOR_INLINE float stepWith (float input, float& s1, float& s2) const noexcept
-        {
-            const float output = roundedAlone (input * b0) + s1;
-            s1 = roundedAlone (input * b1) - roundedAlone (output * a1) + s2;
-            s2 = roundedAlone (input * b2) - roundedAlone (output * a2);
-            return output;
-        }
-
         LowCutFilter& filter;
-        float b0, b1, b2, a1, a2;
-        float left1, left2, right1, right2; // each channel's two states
+        const Pair b0, b1, b2, a1, a2;
+        Pair s1, s2; // each channel's two states
     };
 
 private:

@@ -132,6 +132,17 @@ public:
                        const float* sidechain, std::size_t sidechainStride, std::size_t numSamples,
                        OnInput&& onInput) noexcept;
 
+    /** True while every smoother (input gain, threshold, ratio, makeup) is at rest: then a
+        SteadyStepper may run. */
+    bool isSteady() const noexcept;
+
+    /** The model in a caller's loops while every smoother is at rest (isSteady()), with the same
+        arithmetic as processBlock(): targetsOf() turns eight detector levels (after the input
+        gain) into targets, step() moves the envelopes one sample towards a target and returns the
+        reduction as a power of two; the caller takes exp2 of it eight at a time and applies
+        ((x * inputGain) * gain) * makeUp. The state lives in the stepper until finish(). */
+    class SteadyStepper;
+
 private:
     /** Input gain, detector, envelopes: returns the reduction in dB (>= 0) and the makeup gain. */
     inline float detectAndSmooth (float& left, float& right, float sidechain, float& makeUp) noexcept;

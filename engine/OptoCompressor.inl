@@ -43,6 +43,18 @@ namespace Detail
         one branch-free step: each lane does exactly envelope += (target - envelope) * k. */
     using EnvelopePair = float __attribute__ ((vector_size (16)));
 
+    /** Eight detector levels in dB (below the floor the floor counts), then the targets the
+        envelopes move towards for a threshold and the slope 1 - 1 / ratio. */
+    LUMIDOR_INLINE VectorMath::Floats levelsInDb (VectorMath::Floats levels, float floorDb) noexcept
+    {
+        return VectorMath::maxOf (VectorMath::log2Lanes (levels) * twentyLog10Of2, VectorMath::splat (floorDb));
+    }
+
+    LUMIDOR_INLINE VectorMath::Floats targetsOf (VectorMath::Floats levels, float floorDb, float threshold, float slope) noexcept
+    {
+        return VectorMath::maxOf (levelsInDb (levels, floorDb) - threshold, VectorMath::splat (0.0f)) * slope;
+    }
+
     inline EnvelopePair stepEnvelopes (EnvelopePair envelopes, float target,
                                        EnvelopePair attack, EnvelopePair release) noexcept
     {
@@ -80,6 +92,59 @@ inline void Opto<float>::processStereoInline (float& left, float& right, float s
     left *= makeUp;
     right *= makeUp;
 }
+
+inline bool Opto<float>::isSteady() const noexcept
+{
+    const auto& s = *state;
+    return s.inputGainSmoother.isSettled() && s.thresholdSmoother.isSettled() && s.ratioSmoother.isSettled()
+           && s.makeUpSmoother.isSettled();
+}
+
+class Opto<float>::SteadyStepper
+{
+public:
+    LUMIDOR_INLINE explicit SteadyStepper (Opto<float>& owner) noexcept
+        : inputGain (owner.state->inputGainSmoother.target), makeUp (owner.state->makeUpSmoother.target),
+          s (*owner.state), floorDb (s.floorDb), threshold (s.thresholdSmoother.target),
+          slope (1.0f - 1.0f / s.ratioSmoother.target),
+          attack { s.fastAttackCoefficient, s.slowAttackCoefficient, 0.0f, 0.0f },
+          release { s.fastReleaseCoefficient, s.slowReleaseCoefficient, 0.0f, 0.0f },
+          envelopes { s.fastEnvelope, s.slowEnvelope, 0.0f, 0.0f },
+          reductionDb (-s.gainReduction)
+    {
+    }
+
+    /** The targets (reductions in dB the envelopes move towards) of eight detector levels. */
+    LUMIDOR_INLINE VectorMath::Floats targetsOf (VectorMath::Floats levels) const noexcept
+    {
+        return Detail::targetsOf (levels, floorDb, threshold, slope);
+    }
+
+    /** One step of the envelopes towards a target; returns the reduction as a power of two
+        (exp2 of it is the gain). */
+    LUMIDOR_INLINE float step (float target) noexcept
+    {
+        envelopes = Detail::stepEnvelopes (envelopes, target, attack, release);
+        reductionDb = 0.6f * envelopes[0] + 0.4f * envelopes[1];
+        return -log2Of10Over20 * reductionDb;
+    }
+
+    LUMIDOR_INLINE void finish() noexcept
+    {
+        s.fastEnvelope = envelopes[0];
+        s.slowEnvelope = envelopes[1];
+        s.gainReduction = -reductionDb;
+    }
+
+    const float inputGain, makeUp;
+
+private:
+    OptoState& s;
+    const float floorDb, threshold, slope;
+    const Detail::EnvelopePair attack, release;
+    Detail::EnvelopePair envelopes;
+    float reductionDb;
+};
 
 template <typename OnInput>
 LUMIDOR_INLINE void Opto<float>::processBlock (float* left, float* right, std::size_t stride,
@@ -150,14 +215,9 @@ LUMIDOR_INLINE void Opto<float>::processBlock (float* left, float* right, std::s
 
         for (std::size_t i = 0; i < vectors * 8; i += 8)
         {
-            Floats v = VectorMath::log2Lanes (VectorMath::load (level + i)) * twentyLog10Of2;
-            v = v < VectorMath::splat (floorDb) ? VectorMath::splat (floorDb) : v;
-            if (curveSettled)
-            {
-                v = v - threshold.target;
-                v = (v > VectorMath::splat (0.0f) ? v : VectorMath::splat (0.0f)) * slope;
-            }
-            VectorMath::store (level + i, v);
+            const Floats levels = VectorMath::load (level + i);
+            VectorMath::store (level + i, curveSettled ? Detail::targetsOf (levels, floorDb, threshold.target, slope)
+                                                       : Detail::levelsInDb (levels, floorDb));
         }
 
         // 3. The recursion, sample by sample, with the two envelopes side by side in a register;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -20,6 +21,17 @@ namespace
     constexpr float lowCutActiveAboveHz = 21.0f;
 
     float decibelsToGain (float dB) noexcept { return juce::Decibels::decibelsToGain (dB); }
+
+    /** The samples of one piece in flight through the base-rate pipeline. */
+    struct PieceInFlight
+    {
+        static constexpr int length = 16;
+        alignas (32) float wetLeft[length], wetRight[length], dryLeft[length], dryRight[length];
+        alignas (32) float levels[length];  // the detector's, then the targets
+        alignas (32) float gains[length];   // the reductions as powers of two, then the gains
+    };
+
+    constexpr int piecesInFlight = 3;
 
     // The state tree's type, and a parameter's entry in it as the framework's parameter state
     // names it.
@@ -89,6 +101,9 @@ GuipluginAudioProcessor::GuipluginAudioProcessor()
         oversamplingStages[static_cast<size_t> (k)] = OversamplingDesign::stagesFor (k + 1);
         oversamplingLatency[static_cast<size_t> (k)] = static_cast<int> (OversamplingDesign::latencyFor (k + 1));
     }
+
+    // The base-rate pipeline's pieces in flight: a fixed size, allocated once.
+    pipelineStorage.allocate (piecesInFlight * sizeof (PieceInFlight) + alignof (PieceInFlight), true);
 
     apvts = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, stateType, generateLayout());
 
@@ -424,11 +439,37 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     compressor.setSideChain (useSidechain);
 
     float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+    const bool filtered = knob5 > lowCutActiveAboveHz;
 
+    if (currentOversamplingIndex == 0 && compressor.isSteady() && sidechainFilter.samplesStillGliding() == 0 && ! bufferIsCleared)
+    {
+        // At the base rate with the model's and the sidechain filter's controls at rest, the whole
+        // chain runs in one pass.
+        SquareSums inputSums, outputSums;
+        processDirect (channels, numChannels, numSamples, filtered, useSidechain, knob2, inputSums, outputSums);
+        publishRms (inputSums, numChannels, numSamples,
+                    inputLevelLeft, inputLevelRight, inputRmsDetectorLeft, inputRmsDetectorRight);
+        publishPeaks();
+        outputLevelLeft.peak.store (outputBallisticsLeft->envelope);
+        outputLevelRight.peak.store (outputBallisticsRight->envelope);
+        publishRms (outputSums, numChannels, numSamples, outputLevelLeft, outputLevelRight, outputRmsDetectorLeft, outputRmsDetectorRight);
+    }
+    else
+    {
+        processInPasses (channels, numChannels, numSamples, filtered, bufferIsCleared, knob2);
+    }
+
+    smoothedGainReductionDb = smoothGainReduction (smoothedGainReductionDb, compressor.getGainReduction());
+    gainReductionNeedle.store (gainReductionToNeedle (smoothedGainReductionDb));
+}
+
+void GuipluginAudioProcessor::processInPasses (float* const* channels, int numChannels, int numSamples, bool filtered,
+                                               bool bufferIsCleared, float sidechainGain) noexcept
+{
     // Low cut, the dry copy and the sidechain (after the low cut, before the input gain; the
     // detector only ever listens to channel 0, so that is the only channel kept), the sidechain
     // filter and the input gain.
-    const auto inputSums = processInput (channels, numChannels, numSamples, knob5 > lowCutActiveAboveHz, ! bufferIsCleared);
+    const auto inputSums = processInput (channels, numChannels, numSamples, filtered, ! bufferIsCleared);
     publishRms (bufferIsCleared ? SquareSums {} : inputSums, numChannels, numSamples,
                 inputLevelLeft, inputLevelRight, inputRmsDetectorLeft, inputRmsDetectorRight);
 
@@ -438,7 +479,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
     if (currentOversamplingIndex == 0)
     {
-        runCompressor (channels[0], channels[1], 1, key, 1, static_cast<size_t> (numSamples), knob2);
+        runCompressor (channels[0], channels[1], 1, key, 1, static_cast<size_t> (numSamples), sidechainGain);
     }
     else
     {
@@ -458,7 +499,7 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
         constexpr auto stride = static_cast<size_t> (HalfBandOversampler::maxLanes);
         runCompressor (frames, stereo ? frames + 1 : nullptr, stride, frames + sidechainLane, stride,
-                       static_cast<size_t> (numSamples) * oversampler.getFactor(), knob2);
+                       static_cast<size_t> (numSamples) * oversampler.getFactor(), sidechainGain);
 
         // The sidechain is not needed back at the base rate.
         oversampler.processDown (lanes, sidechainLane, static_cast<size_t> (numSamples));
@@ -466,12 +507,265 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
     publishPeaks();
 
-    // Mix and output, the output meters, then the needle.
+    // Mix and output, the output meters.
     const auto outputSums = processOutput (channels, numChannels, numSamples);
     publishRms (outputSums, numChannels, numSamples, outputLevelLeft, outputLevelRight, outputRmsDetectorLeft, outputRmsDetectorRight);
+}
 
-    smoothedGainReductionDb = smoothGainReduction (smoothedGainReductionDb, compressor.getGainReduction());
-    gainReductionNeedle.store (gainReductionToNeedle (smoothedGainReductionDb));
+namespace
+{
+    /** Where the base-rate pass reads and writes, and its settings. */
+    struct DirectPassIo
+    {
+        float* left;
+        float* right;
+        const float* inputGain;
+        const float* dryGain;
+        const float* wetGain;
+        const float* outputGain;
+        float sidechainGain;
+        bool listenToSidechain;
+    };
+
+    /** Sums of squares of eight lanes at a time, the squares in float and summed in double (as the
+        meters take them), four running sums side by side. */
+    class SquaresSum
+    {
+    public:
+        LUMIDOR_INLINE void add (VectorMath::Floats x, int valid) noexcept
+        {
+            VectorMath::Floats squares = x * x;
+            for (int i = valid; i < 8; ++i)
+                squares[i] = 0.0f;
+
+            Floats4 low, high;
+            std::memcpy (&low, &squares, sizeof low);
+            std::memcpy (&high, reinterpret_cast<const char*> (&squares) + sizeof low, sizeof high);
+            sum += __builtin_convertvector (low, Doubles) + __builtin_convertvector (high, Doubles);
+        }
+
+        LUMIDOR_INLINE double total() const noexcept { return (sum[0] + sum[1]) + (sum[2] + sum[3]); }
+
+    private:
+        using Doubles = double __attribute__ ((vector_size (32)));
+        using Floats4 = float __attribute__ ((vector_size (16)));
+        Doubles sum {};
+    };
+
+    /** The first `valid` of eight floats, the rest 0; and the store of the first `valid`. */
+    LUMIDOR_INLINE VectorMath::Floats loadPart (const float* p, int valid) noexcept
+    {
+        if (valid == 8)
+            return VectorMath::load (p);
+        VectorMath::Floats v {};
+        std::memcpy (&v, p, static_cast<size_t> (valid) * sizeof (float));
+        return v;
+    }
+
+    LUMIDOR_INLINE void storePart (float* p, VectorMath::Floats v, int valid) noexcept
+    {
+        if (valid == 8)
+            VectorMath::store (p, v);
+        else
+            std::memcpy (p, &v, static_cast<size_t> (valid) * sizeof (float));
+    }
+
+    /** The whole chain over one block at the base rate. The block goes in pieces of 16 samples
+        through three stages of recursions, all three in one loop, each on its own piece: sample i
+        of piece p enters (low cut and sidechain filter), sample i of piece p - 1 steps the model's
+        envelopes and the input meters, sample i of piece p - 2 steps the output meters. Their
+        recursions run side by side, so the sidechain filter's chain of latencies, the longest,
+        hides the others. Everything that is no recursion is done between the loops, eight samples
+        at a time: the input gain, its sums of squares and the detector's targets for piece p; the
+        gains, the mix and the output gain of piece p - 1. The steppers are locals here, so their
+        states stay in registers. */
+    template <bool stereo, bool filtered>
+    LUMIDOR_INLINE void directPass (const DirectPassIo& io, int numSamples, PieceInFlight* pieces, LowCutFilter& lowCut,
+                                    SidechainLadder& sidechainFilter, KVCompEngine::Compressor::Opto<float>& compressor,
+                                    PeakBallistics* inputPeaks, PeakBallistics* outputPeaks,
+                                    double* inputSquares, double* outputSquares) noexcept
+    {
+        using VectorMath::Floats;
+        constexpr int length = PieceInFlight::length;
+
+        LowCutFilter::Stepper lowCutStepper (lowCut);
+        SidechainLadder::Stepper<false> ladder (sidechainFilter);
+        KVCompEngine::Compressor::Opto<float>::SteadyStepper model (compressor);
+        PeakBallistics::Pair inputMeter (inputPeaks[0], inputPeaks[1]), outputMeter (outputPeaks[0], outputPeaks[1]);
+
+        const float modelGain = model.inputGain, makeUp = model.makeUp;
+        SquaresSum inLeft, inRight, outLeft, outRight;
+
+        // Sample i of a piece: low cut (its output is the dry copy) and the sidechain filter.
+        auto enter = [&] (PieceInFlight& piece, int first, int i) LUMIDOR_KERNEL
+        {
+            float l = io.left[first + i];
+            float r = stereo ? io.right[first + i] : 0.0f;
+            if constexpr (filtered)
+            {
+                const auto y = lowCutStepper.step (LowCutFilter::Stepper::Pair { l, r, 0.0f, 0.0f });
+                l = y[0];
+                r = y[1];
+            }
+
+            piece.dryLeft[i] = l;
+            piece.dryRight[i] = stereo ? r : l;
+            piece.levels[i] = ladder.step (l);
+        };
+
+        // Eight samples of a piece that has entered: the input gain and its sums of squares, the
+        // detector's levels (the sidechain's, or both channels' after the model's input gain) and
+        // targets.
+        auto prepareModel = [&] (PieceInFlight& piece, int first, int n) LUMIDOR_KERNEL
+        {
+            for (int i = n; i < ((n + 7) & ~7); ++i)
+                piece.levels[i] = piece.dryLeft[i] = piece.dryRight[i] = 1.0f; // unused lanes: finite values
+
+            for (int i = 0; i < n; i += 8)
+            {
+                const int valid = std::min (8, n - i);
+                const Floats g = loadPart (io.inputGain + first + i, valid);
+                const Floats wetLeft = VectorMath::load (piece.dryLeft + i) * g;
+                const Floats wetRight = VectorMath::load (piece.dryRight + i) * g;
+                VectorMath::store (piece.wetLeft + i, wetLeft);
+                VectorMath::store (piece.wetRight + i, wetRight);
+                inLeft.add (wetLeft, valid);
+                if constexpr (stereo)
+                    inRight.add (wetRight, valid);
+
+                Floats level;
+                if (io.listenToSidechain)
+                {
+                    level = VectorMath::absOf (VectorMath::load (piece.levels + i) * io.sidechainGain);
+                }
+                else
+                {
+                    const Floats x = wetLeft * modelGain, y = wetRight * modelGain;
+                    level = (VectorMath::absOf (x) + VectorMath::absOf (y)) * 0.5f;
+                }
+                VectorMath::store (piece.levels + i, model.targetsOf (level));
+            }
+        };
+
+        // Eight samples of a piece the model has stepped through: the gains, applied; mix and output
+        // gain as the gain stages apply them; the output's sums of squares.
+        auto finishOutput = [&] (PieceInFlight& piece, int first, int n) LUMIDOR_KERNEL
+        {
+            for (int i = n; i < ((n + 7) & ~7); ++i)
+                piece.gains[i] = 0.0f;
+
+            for (int i = 0; i < n; i += 8)
+            {
+                const int valid = std::min (8, n - i), k = first + i;
+                const Floats reduction = VectorMath::exp2Lanes (VectorMath::load (piece.gains + i));
+                const Floats wetGain = loadPart (io.wetGain + k, valid), dryGain = loadPart (io.dryGain + k, valid);
+                const Floats outputGain = loadPart (io.outputGain + k, valid);
+
+                const Floats x = VectorMath::load (piece.wetLeft + i) * modelGain;
+                const Floats outL = (((x * reduction) * makeUp) * wetGain + VectorMath::load (piece.dryLeft + i) * dryGain) * outputGain;
+                storePart (io.left + k, outL, valid);
+                outLeft.add (outL, valid);
+
+                if constexpr (stereo)
+                {
+                    const Floats y = VectorMath::load (piece.wetRight + i) * modelGain;
+                    const Floats outR = (((y * reduction) * makeUp) * wetGain + VectorMath::load (piece.dryRight + i) * dryGain) * outputGain;
+                    storePart (io.right + k, outR, valid);
+                    outRight.add (outR, valid);
+                }
+            }
+        };
+
+        auto stepModel = [&] (PieceInFlight& piece, int i) LUMIDOR_KERNEL
+        {
+            inputMeter.step (piece.wetLeft[i], piece.wetRight[i]);
+            piece.gains[i] = model.step (piece.levels[i]);
+        };
+        auto stepOutputMeter = [&] (int k) LUMIDOR_KERNEL { outputMeter.step (io.left[k], stereo ? io.right[k] : io.left[k]); };
+
+        const int numPieces = (numSamples + length - 1) / length;
+        auto lengthOf = [numSamples, numPieces] (int p) { return p >= 0 && p < numPieces ? std::min (PieceInFlight::length, numSamples - p * PieceInFlight::length) : 0; };
+
+        for (int step = 0; step < numPieces + 2; ++step)
+        {
+            const int entering = step, modelled = step - 1, leaving = step - 2;
+            auto& in = pieces[entering % 3];
+            auto& mid = pieces[(modelled + 3) % 3];
+            const int enterLength = lengthOf (entering), modelLength = lengthOf (modelled), leaveLength = lengthOf (leaving);
+
+            if (enterLength == length && modelLength == length && leaveLength == length)
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    enter (in, entering * length, i);
+                    stepModel (mid, i);
+                    stepOutputMeter (leaving * length + i);
+                }
+            }
+            else
+            {
+                for (int i = 0; i < enterLength; ++i)
+                    enter (in, entering * length, i);
+                for (int i = 0; i < modelLength; ++i)
+                    stepModel (mid, i);
+                for (int i = 0; i < leaveLength; ++i)
+                    stepOutputMeter (leaving * length + i);
+            }
+
+            if (enterLength > 0)
+                prepareModel (in, entering * length, enterLength);
+            if (modelLength > 0)
+                finishOutput (mid, modelled * length, modelLength);
+        }
+
+        ladder.finish();
+        model.finish();
+        inputMeter.finish();
+        outputMeter.finish();
+        if constexpr (filtered)
+            lowCutStepper.finish();
+
+        inputSquares[0] = inLeft.total();
+        inputSquares[1] = stereo ? inRight.total() : inputSquares[0];
+        outputSquares[0] = outLeft.total();
+        outputSquares[1] = stereo ? outRight.total() : outputSquares[0];
+    }
+}
+
+void GuipluginAudioProcessor::processDirect (float* const* channels, int numChannels, int numSamples, bool filtered,
+                                             bool listenToSidechain, float sidechainGain,
+                                             SquareSums& inputSums, SquareSums& outputSums) noexcept
+{
+    const bool stereo = numChannels > 1;
+    const DirectPassIo io { channels[0], stereo ? channels[1] : nullptr,
+                            gainRamps.getReadPointer (inputStage), gainRamps.getReadPointer (dryStage),
+                            gainRamps.getReadPointer (wetStage), gainRamps.getReadPointer (outputStage),
+                            sidechainGain, listenToSidechain };
+
+    // The meters' followers side by side (left, right), as the pass steps them; the squares likewise.
+    PeakBallistics inputPeaks[2] = { *inputBallisticsLeft, *inputBallisticsRight };
+    PeakBallistics outputPeaks[2] = { *outputBallisticsLeft, *outputBallisticsRight };
+    double inputSquares[2] = {}, outputSquares[2] = {};
+    auto* pieces = pipelinePieces<PieceInFlight>();
+
+    InstructionSet::run ([&] () LUMIDOR_KERNEL
+    {
+        if (stereo && filtered)
+            directPass<true, true> (io, numSamples, pieces, lowCut, sidechainFilter, compressor, inputPeaks, outputPeaks, inputSquares, outputSquares);
+        else if (stereo)
+            directPass<true, false> (io, numSamples, pieces, lowCut, sidechainFilter, compressor, inputPeaks, outputPeaks, inputSquares, outputSquares);
+        else if (filtered)
+            directPass<false, true> (io, numSamples, pieces, lowCut, sidechainFilter, compressor, inputPeaks, outputPeaks, inputSquares, outputSquares);
+        else
+            directPass<false, false> (io, numSamples, pieces, lowCut, sidechainFilter, compressor, inputPeaks, outputPeaks, inputSquares, outputSquares);
+    });
+
+    *inputBallisticsLeft = inputPeaks[0];
+    *inputBallisticsRight = inputPeaks[1];
+    *outputBallisticsLeft = outputPeaks[0];
+    *outputBallisticsRight = outputPeaks[1];
+    inputSums = { inputSquares[0], inputSquares[1] };
+    outputSums = { outputSquares[0], outputSquares[1] };
 }
 
 namespace
@@ -490,9 +784,9 @@ namespace
             float r = stereo ? channels[1][i] : 0.0f;
             if constexpr (filtered)
             {
-                l = lowCutStepper.template step<0> (l);
-                if constexpr (stereo)
-                    r = lowCutStepper.template step<1> (r);
+                const auto y = lowCutStepper.step (LowCutFilter::Stepper::Pair { l, r, 0.0f, 0.0f });
+                l = y[0];
+                r = y[1];
             }
 
             dry[0][i] = l * copyGain;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class ProcessorPresetManager;
@@ -137,6 +138,16 @@ private:
         double left = 0.0, right = 0.0;
     };
 
+    /** The chain in passes over the block: input, the model (at the base rate or oversampled),
+        output; with the meters. */
+    void processInPasses (float* const* channels, int numChannels, int numSamples, bool filtered, bool bufferIsCleared,
+                          float sidechainGain) noexcept;
+
+    /** The chain at the base rate in one pass, sample by sample, while the model's smoothers are at
+        rest; the meters' followers stepped, their sums of squares returned. */
+    void processDirect (float* const* channels, int numChannels, int numSamples, bool filtered,
+                        bool listenToSidechain, float sidechainGain, SquareSums& inputSums, SquareSums& outputSums) noexcept;
+
     /** Low cut, dry and sidechain copies, sidechain filter and input gain, in one pass over the
         block; returns the input's sums of squares. */
     SquareSums processInput (float* const* channels, int numChannels, int numSamples, bool filtered, bool keepCopies) noexcept;
@@ -165,6 +176,17 @@ private:
     // The gain stages' 20 ms ramps, as the framework's Gain makes them, and their per-sample values.
     juce::SmoothedValue<float> inputGain, outputGain, dryGain, wetGain;
     juce::AudioBuffer<float> gainRamps; // one channel per stage: input, dry, wet, output
+
+    // The base-rate pipeline's pieces in flight (a type of the render path), aligned within.
+    juce::HeapBlock<char> pipelineStorage;
+
+    template <typename Piece>
+    Piece* pipelinePieces() noexcept
+    {
+        auto address = reinterpret_cast<std::uintptr_t> (pipelineStorage.get());
+        address = (address + alignof (Piece) - 1) & ~(static_cast<std::uintptr_t> (alignof (Piece)) - 1);
+        return reinterpret_cast<Piece*> (address);
+    }
 
     using Handle = LumidorParameters::Handle;
     Handle inputGainParam, outputGainParam, thresholdParam, wetDryParam, oversamplingParam, autoGainParam,

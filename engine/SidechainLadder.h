@@ -235,7 +235,7 @@ private:
     /** The saturated, driven input, before the input scale. */
     LUMIDOR_INLINE float drivenInput (float x) const noexcept
     {
-        return saturation.atIndex (x * inputIndexScale + saturation.offset);
+        return saturation.atScaled (x, inputIndexScale, shiftedOffset);
     }
 
     /** The saturated, driven fourth stage: the one look-up on the feedback loop. */

@@ -34,11 +34,15 @@ namespace VectorMath
         return to;
     }
 
+    /** The larger, the smaller and the magnitude, lane by lane. */
+    LUMIDOR_INLINE Floats maxOf (Floats a, Floats b) noexcept { return a > b ? a : b; }
+    LUMIDOR_INLINE Floats minOf (Floats a, Floats b) noexcept { return a < b ? a : b; }
+    LUMIDOR_INLINE Floats absOf (Floats x) noexcept { return bitCast<Floats> (bitCast<Ints> (x) & 0x7fffffff); }
+
     /** x -> 2^x, for x in [-126, 126] (values outside are clamped to it). 2^0 is exactly 1. */
     LUMIDOR_INLINE Floats exp2Lanes (Floats x) noexcept
     {
-        x = x < splat (-126.0f) ? splat (-126.0f) : x;
-        x = x > splat (126.0f) ? splat (126.0f) : x;
+        x = minOf (maxOf (x, splat (-126.0f)), splat (126.0f));
 
         // Round to the nearest integer (1.5 * 2^23 pushes the fraction out of the mantissa).
         const Floats k = (x + 12582912.0f) - 12582912.0f;

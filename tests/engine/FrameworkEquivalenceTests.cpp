@@ -13,7 +13,7 @@
 // length, in every build of the render path.
 TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerWithinFloatRounding)
 {
-    for (auto kind : { InstructionSet::Kind::baseline, InstructionSet::best() })
+    for (auto kind : InstructionSet::supported())
     for (int exponent = 1; exponent <= 3; ++exponent)
     {
         SCOPED_TRACE (exponent);
@@ -68,7 +68,7 @@ TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerWithinFloatRounding)
         }
 
         std::printf ("[ deviation ] oversampler %dx, %s build: up %.3g, down %.3g\n", 1 << exponent,
-                     kind == InstructionSet::Kind::baseline ? "baseline" : "best", (double) worstUp, (double) worstDown);
+                     InstructionSet::nameOf (kind), (double) worstUp, (double) worstDown);
         EXPECT_LT (worstUp, 2.0e-6f);
         EXPECT_LT (worstDown, 2.0e-6f);
         InstructionSet::use (previous);
@@ -103,7 +103,7 @@ TEST (HalfBandOversampler, ResetForgetsEarlierAudio)
 // while the controls glide and while they hold still, across blocks of changing length.
 TEST (SidechainLadder, MatchesTheFrameworkLadderWithinFloatRounding)
 {
-    for (auto kind : { InstructionSet::Kind::baseline, InstructionSet::best() })
+    for (auto kind : InstructionSet::supported())
     {
         const auto previous = InstructionSet::use (kind);
         juce::dsp::LadderFilter<float> reference; // its default: 12 dB/octave low-pass, drive 1.2
@@ -151,7 +151,7 @@ TEST (SidechainLadder, MatchesTheFrameworkLadderWithinFloatRounding)
         }
 
         std::printf ("[ deviation ] ladder, %s build: %.3g (largest output %.3g)\n",
-                     kind == InstructionSet::Kind::baseline ? "baseline" : "best", (double) worst, (double) largest);
+                     InstructionSet::nameOf (kind), (double) worst, (double) largest);
         EXPECT_LT (worst, 1.0e-4f * largest);
         InstructionSet::use (previous);
     }
@@ -164,7 +164,7 @@ TEST (SidechainLadder, MatchesTheFrameworkLadderWithinFloatRounding)
 // with the cutoff moving between blocks of changing length.
 TEST (LowCutFilter, MatchesTheFrameworkFilterSampleForSample)
 {
-    for (auto kind : { InstructionSet::Kind::baseline, InstructionSet::best() })
+    for (auto kind : InstructionSet::supported())
     {
         const auto previous = InstructionSet::use (kind);
         juce::dsp::IIR::Filter<float> reference[2];
@@ -198,8 +198,9 @@ TEST (LowCutFilter, MatchesTheFrameworkFilterSampleForSample)
                 LowCutFilter::Stepper stepper (ours);
                 for (size_t i = 0; i < static_cast<size_t> (n); ++i)
                 {
-                    actual[0][i] = stepper.step<0> (actual[0][i]);
-                    actual[1][i] = stepper.step<1> (actual[1][i]);
+                    const auto y = stepper.step (LowCutFilter::Stepper::Pair { actual[0][i], actual[1][i], 0.0f, 0.0f });
+                    actual[0][i] = y[0];
+                    actual[1][i] = y[1];
                 }
                 stepper.finish();
             });

@@ -293,7 +293,7 @@ TEST (OptoCompressor, BlockProcessingMatchesSampleBySample)
     // The block path (vector logarithms and exponentials, held smoothers) must give the same
     // results as processStereo/processMono within float rounding, with the controls moving, in
     // every build of the render path.
-    for (auto kind : { InstructionSet::Kind::baseline, InstructionSet::best() })
+    for (auto kind : InstructionSet::supported())
     for (bool stereo : { true, false })
     {
         const auto previous = InstructionSet::use (kind);

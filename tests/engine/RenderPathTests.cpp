@@ -104,7 +104,7 @@ namespace
     public:
         explicit ScopedInstructionSet (InstructionSet::Kind kind) : previous (InstructionSet::active()), used (InstructionSet::use (kind)) {}
         ~ScopedInstructionSet() { InstructionSet::use (previous); }
-        std::string name() const { return used == InstructionSet::Kind::baseline ? "baseline build" : "AVX2/FMA build"; }
+        std::string name() const { return std::string (InstructionSet::nameOf (used)) + " build"; }
 
     private:
         InstructionSet::Kind previous, used;
@@ -113,9 +113,7 @@ namespace
     /** The builds this processor runs. */
     testing::internal::ParamGenerator<InstructionSet::Kind> everyBuild()
     {
-        if (InstructionSet::best() == InstructionSet::Kind::baseline)
-            return testing::Values (InstructionSet::Kind::baseline);
-        return testing::Values (InstructionSet::Kind::baseline, InstructionSet::best());
+        return testing::ValuesIn (InstructionSet::supportedBegin(), InstructionSet::supportedEnd());
     }
 
     void report (const char* name, const Deviation& d)

@@ -64,4 +64,4 @@ TEST_P (VectorMathInBuild, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPl
 
 // Every build of the render path this processor runs.
 INSTANTIATE_TEST_SUITE_P (EveryBuild, VectorMathInBuild,
-                          testing::Values (InstructionSet::Kind::baseline, InstructionSet::best()));
+                          testing::ValuesIn (InstructionSet::supportedBegin(), InstructionSet::supportedEnd()));
