@@ -4,14 +4,17 @@
 // test signal (60 s at 48 kHz in 512-sample blocks by default) and the realtime factor, then the
 // memory that one instance takes. It prints figures and asserts nothing.
 //
-//   lumidor-bench [--seconds S] [--rate HZ] [--block N] [--os LIST] [--input FILE] [--no-memory]
+//   lumidor-bench [--seconds S] [--rate HZ] [--block N] [--os LIST] [--input FILE] [--no-memory] [--compare]
 //
 // --os takes a comma-separated list of factor indices (0 = 1x ... 3 = 8x); --input reads
-// interleaved stereo 32-bit float samples instead of the built-in signal.
+// interleaved stereo 32-bit float samples instead of the built-in signal. --compare also runs the
+// signal through the reference chain (the chain written plainly from the framework's parts, as the
+// tests hold the processor to it) and prints the largest deviations of output and gain reduction.
 
 #include "PluginProcessor.h"
 #include "Parameters.h"
 #include "BenchSignal.h"
+#include "../tests/engine/ReferenceChain.h"
 #include "../tests/support/TestHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -87,6 +90,7 @@ namespace
         std::vector<int> factors { 0, 1, 2, 3 };
         std::string input;
         bool memory = true;
+        bool compare = false;
     };
 
     Settings parseArguments (int argc, char** argv)
@@ -102,6 +106,7 @@ namespace
             else if (arg == "--block")  { s.block = value.getIntValue(); ++i; }
             else if (arg == "--input")  { s.input = value.toStdString(); ++i; }
             else if (arg == "--no-memory") { s.memory = false; }
+            else if (arg == "--compare") { s.compare = true; }
             else if (arg == "--os")
             {
                 s.factors.clear();
@@ -261,6 +266,52 @@ namespace
     }
 }
 
+namespace
+{
+    /** The largest deviations of the processor from the reference chain over the signal, in the
+        benchmark's settings at each factor. */
+    void printDeviations (const Settings& s, const std::vector<float>& signal)
+    {
+        const int frames = static_cast<int> (signal.size() / 2);
+        std::printf ("\nDeviation from the reference chain (the framework's parts, step by step), largest over the signal\n");
+        std::printf ("%-4s %16s %22s\n", "os", "output", "gain reduction (dB)");
+
+        juce::AudioBuffer<float> ours (2, s.block), theirs (2, s.block);
+        juce::MidiBuffer midi;
+
+        for (int os : s.factors)
+        {
+            GuipluginAudioProcessor processor;
+            applyBenchSettings (processor, os);
+            processor.prepareToPlay (s.rate, s.block);
+            ReferenceChain reference;
+            reference.prepare (s.rate, s.block, 2, ReferenceChain::Settings::of (processor));
+
+            float output = 0.0f, reduction = 0.0f;
+            for (int start = 0; start < frames; start += s.block)
+            {
+                const int n = juce::jmin (s.block, frames - start);
+                ours.setSize (2, n, false, false, true);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ours.setSample (ch, i, signal[static_cast<size_t> ((start + i) * 2 + ch)]);
+                theirs.makeCopyOf (ours, true);
+
+                processor.processBlock (ours, midi);
+                reference.process (theirs, ReferenceChain::Settings::of (processor));
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        output = std::max (output, std::abs (ours.getSample (ch, i) - theirs.getSample (ch, i)));
+                reduction = std::max (reduction, std::abs (processor.getCompressor().getGainReduction() - reference.getGainReduction()));
+            }
+
+            std::printf ("%-4s %16.3g %22.3g\n", processor.oversamplingChoices[os].toRawUTF8(),
+                         static_cast<double> (output), static_cast<double> (reduction));
+        }
+    }
+}
+
 int main (int argc, char** argv)
 {
     const auto settings = parseArguments (argc, argv);
@@ -273,7 +324,11 @@ int main (int argc, char** argv)
     if (settings.memory)
         printMemory (settings);
 
-    printProcessing (settings, loadSignal (settings));
+    const auto signal = loadSignal (settings);
+    printProcessing (settings, signal);
+
+    if (settings.compare)
+        printDeviations (settings, signal);
 
     return 0;
 }

@@ -42,7 +42,7 @@ done
 echo "bench: test signal $(sox "${raw[@]}" "$signal" -n stat 2>&1 | awk '/Length/ {printf "%.1f", $3}') s, stereo, $rate Hz"
 echo
 
-"$build/bench/lumidor-bench" --input "$signal"
+"$build/bench/lumidor-bench" --input "$signal" --compare
 echo
 
 # One row per run: label, group (1x compressors or own oversampling), plug-in URI, host options.
