@@ -20,49 +20,78 @@ struct PeakBallistics
 
     void prepare (float newSampleRate);
 
-    /** Two followers stepped side by side in one vector (lanes 0 and 1, left and right): the
-        same steps as process(), without branches. Takes the followers' state on construction
-        and gives it back with finish(). All inline, so that a loop keeps the pair in registers. */
-    class Pair
+    /** Two or four followers stepped side by side in one vector, one lane each: the same steps
+        as process(), without branches. Takes the followers' state on construction and gives it
+        back with finish(). All inline, so that a loop keeps the lanes in registers. */
+    template <int count>
+    class Lanes
     {
     public:
-        Pair (PeakBallistics& l, PeakBallistics& r) noexcept
-            : left (l), right (r),
-              attack { l.attackCoefficient, r.attackCoefficient, 0.0f, 0.0f },
-              release { l.releaseCoefficient, r.releaseCoefficient, 0.0f, 0.0f },
-              envelope { l.envelope, r.envelope, 0.0f, 0.0f }
+        using Floats = float __attribute__ ((vector_size (16)));
+        using Mask = int __attribute__ ((vector_size (16)));
+
+        template <typename... Followers>
+        explicit Lanes (Followers&... f) noexcept : followers { &f... }
         {
+            static_assert (sizeof... (Followers) == count && count <= 4);
+            for (int i = 0; i < count; ++i)
+            {
+                attack[i] = followers[i]->attackCoefficient;
+                release[i] = followers[i]->releaseCoefficient;
+                envelope[i] = followers[i]->envelope;
+            }
         }
 
-        LUMIDOR_INLINE void step (float leftSample, float rightSample) noexcept
+        /** Every lane steps with its sample. */
+        LUMIDOR_INLINE void step (Floats samples) noexcept
         {
-            magnitude = Lanes { std::abs (leftSample), std::abs (rightSample), 0.0f, 0.0f };
+            magnitude = magnitudeOf (samples);
             coefficient = magnitude > envelope ? attack : release;
             envelope += (magnitude - envelope) * coefficient;
-            stepped = true;
+            stepped = Mask { -1, -1, -1, -1 };
+        }
+
+        LUMIDOR_INLINE void step (float a, float b) noexcept { step (Floats { a, b, 0.0f, 0.0f }); }
+        LUMIDOR_INLINE void step (float a, float b, float c, float d) noexcept { step (Floats { a, b, c, d }); }
+
+        /** Only the lanes set in `which` step; the others keep their state. */
+        LUMIDOR_INLINE void step (Floats samples, Mask which) noexcept
+        {
+            const Floats m = magnitudeOf (samples);
+            const Floats c = m > envelope ? attack : release;
+            const Floats e = envelope + (m - envelope) * c;
+            magnitude = which ? m : magnitude;
+            coefficient = which ? c : coefficient;
+            envelope = which ? e : envelope;
+            stepped |= which;
         }
 
         void finish() noexcept
         {
-            left.envelope = envelope[0];
-            right.envelope = envelope[1];
-
-            if (stepped)
+            for (int i = 0; i < count; ++i)
             {
-                left.lastInput = magnitude[0];
-                right.lastInput = magnitude[1];
-                left.lastCoefficient = coefficient[0];
-                right.lastCoefficient = coefficient[1];
+                followers[i]->envelope = envelope[i];
+                if (stepped[i] != 0)
+                {
+                    followers[i]->lastInput = magnitude[i];
+                    followers[i]->lastCoefficient = coefficient[i];
+                }
             }
         }
 
     private:
-        using Lanes = float __attribute__ ((vector_size (16)));
-        PeakBallistics& left;
-        PeakBallistics& right;
-        Lanes attack, release, envelope, magnitude {}, coefficient {};
-        bool stepped = false;
+        static LUMIDOR_INLINE Floats magnitudeOf (Floats x) noexcept
+        {
+            return reinterpret_cast<Floats> (reinterpret_cast<Mask> (x) & 0x7fffffff);
+        }
+
+        PeakBallistics* followers[static_cast<std::size_t> (count)];
+        Floats attack {}, release {}, envelope {}, magnitude {}, coefficient {};
+        Mask stepped {};
     };
+
+    /** Left and right. */
+    using Pair = Lanes<2>;
 
     /** One step with the magnitude of one sample; returns the new envelope. */
     float process (float magnitude) noexcept

@@ -528,7 +528,7 @@ namespace
     };
 
     /** Sums of squares of eight lanes at a time, the squares in float and summed in double (as the
-        meters take them), four running sums side by side. */
+        meters take them), eight running sums side by side. */
     class SquaresSum
     {
     public:
@@ -538,17 +538,16 @@ namespace
             for (int i = valid; i < 8; ++i)
                 squares[i] = 0.0f;
 
-            Floats4 low, high;
-            std::memcpy (&low, &squares, sizeof low);
-            std::memcpy (&high, reinterpret_cast<const char*> (&squares) + sizeof low, sizeof high);
-            sum += __builtin_convertvector (low, Doubles) + __builtin_convertvector (high, Doubles);
+            sum += __builtin_convertvector (squares, Doubles);
         }
 
-        LUMIDOR_INLINE double total() const noexcept { return (sum[0] + sum[1]) + (sum[2] + sum[3]); }
+        LUMIDOR_INLINE double total() const noexcept
+        {
+            return ((sum[0] + sum[4]) + (sum[1] + sum[5])) + ((sum[2] + sum[6]) + (sum[3] + sum[7]));
+        }
 
     private:
-        using Doubles = double __attribute__ ((vector_size (32)));
-        using Floats4 = float __attribute__ ((vector_size (16)));
+        using Doubles = double __attribute__ ((vector_size (64)));
         Doubles sum {};
     };
 
@@ -591,7 +590,8 @@ namespace
         LowCutFilter::Stepper lowCutStepper (lowCut);
         SidechainLadder::Stepper<false> ladder (sidechainFilter);
         KVCompEngine::Compressor::Opto<float>::SteadyStepper model (compressor);
-        PeakBallistics::Pair inputMeter (inputPeaks[0], inputPeaks[1]), outputMeter (outputPeaks[0], outputPeaks[1]);
+        // The meters' four followers in one vector: input left and right, output left and right.
+        PeakBallistics::Lanes<4> meters (inputPeaks[0], inputPeaks[1], outputPeaks[0], outputPeaks[1]);
 
         const float modelGain = model.inputGain, makeUp = model.makeUp;
         SquaresSum inLeft, inRight, outLeft, outRight;
@@ -676,12 +676,11 @@ namespace
             }
         };
 
-        auto stepModel = [&] (PieceInFlight& piece, int i) LUMIDOR_KERNEL
-        {
-            inputMeter.step (piece.wetLeft[i], piece.wetRight[i]);
-            piece.gains[i] = model.step (piece.levels[i]);
-        };
-        auto stepOutputMeter = [&] (int k) LUMIDOR_KERNEL { outputMeter.step (io.left[k], stereo ? io.right[k] : io.left[k]); };
+        auto stepModel = [&] (PieceInFlight& piece, int i) LUMIDOR_KERNEL { piece.gains[i] = model.step (piece.levels[i]); };
+        auto outputLeft = [&] (int k) LUMIDOR_KERNEL { return io.left[k]; };
+        auto outputRight = [&] (int k) LUMIDOR_KERNEL { return stereo ? io.right[k] : io.left[k]; };
+        using Samples = PeakBallistics::Lanes<4>::Floats;
+        using Mask = PeakBallistics::Lanes<4>::Mask;
 
         const int numPieces = (numSamples + length - 1) / length;
         auto lengthOf = [numSamples, numPieces] (int p) { return p >= 0 && p < numPieces ? std::min (PieceInFlight::length, numSamples - p * PieceInFlight::length) : 0; };
@@ -699,7 +698,8 @@ namespace
                 {
                     enter (in, entering * length, i);
                     stepModel (mid, i);
-                    stepOutputMeter (leaving * length + i);
+                    const int k = leaving * length + i;
+                    meters.step (mid.wetLeft[i], mid.wetRight[i], outputLeft (k), outputRight (k));
                 }
             }
             else
@@ -707,9 +707,15 @@ namespace
                 for (int i = 0; i < enterLength; ++i)
                     enter (in, entering * length, i);
                 for (int i = 0; i < modelLength; ++i)
+                {
                     stepModel (mid, i);
+                    meters.step (Samples { mid.wetLeft[i], mid.wetRight[i], 0.0f, 0.0f }, Mask { -1, -1, 0, 0 });
+                }
                 for (int i = 0; i < leaveLength; ++i)
-                    stepOutputMeter (leaving * length + i);
+                {
+                    const int k = leaving * length + i;
+                    meters.step (Samples { 0.0f, 0.0f, outputLeft (k), outputRight (k) }, Mask { 0, 0, -1, -1 });
+                }
             }
 
             if (enterLength > 0)
@@ -720,8 +726,7 @@ namespace
 
         ladder.finish();
         model.finish();
-        inputMeter.finish();
-        outputMeter.finish();
+        meters.finish();
         if constexpr (filtered)
             lowCutStepper.finish();
 

@@ -126,3 +126,46 @@ TEST (PeakBallistics, PairStepsExactlyAsTwoSingleFollowers)
     EXPECT_EQ (pairLeft.lastInput, singleLeft.lastInput);
     EXPECT_EQ (pairRight.lastCoefficient, singleRight.lastCoefficient);
 }
+
+TEST (PeakBallistics, FourLanesStepExactlyAsSingleFollowers)
+{
+    // The direct path steps input and output meters in one vector, at times only one pair of them.
+    PeakBallistics single[4], lanes[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        single[i].prepare (48000.0f);
+        lanes[i].prepare (48000.0f);
+    }
+
+    using Lanes = PeakBallistics::Lanes<4>;
+    Lanes four (lanes[0], lanes[1], lanes[2], lanes[3]);
+    std::uint32_t seed = 11;
+    for (int i = 0; i < 20000; ++i)
+    {
+        float x[4];
+        for (auto& v : x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f) * (i % 2500 < 1200 ? 1.0f : 0.02f);
+        }
+
+        const int which = (i / 700) % 3; // all four, the first pair only, the second pair only
+        for (int lane = 0; lane < 4; ++lane)
+            if (which == 0 || (which == 1) == (lane < 2))
+                single[lane].process (x[lane]);
+
+        const Lanes::Floats samples { x[0], x[1], x[2], x[3] };
+        if (which == 0)
+            four.step (x[0], x[1], x[2], x[3]);
+        else
+            four.step (samples, which == 1 ? Lanes::Mask { -1, -1, 0, 0 } : Lanes::Mask { 0, 0, -1, -1 });
+    }
+    four.finish();
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_EQ (lanes[lane].envelope, single[lane].envelope) << lane;
+        EXPECT_EQ (lanes[lane].lastInput, single[lane].lastInput) << lane;
+        EXPECT_EQ (lanes[lane].lastCoefficient, single[lane].lastCoefficient) << lane;
+    }
+}
