@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Open-ended fuzzing for developers: runs the fuzz targets for longer, each time from a new random
-# seed, starting from the committed corpus. Whatever it finds (a crash, sanitizer report, leak,
+# Open-ended fuzzing for developers: runs the fuzz targets for longer, each time from a new seed
+# (printed, and given to libFuzzer with -seed, so a run can be repeated with --seed), starting from
+# the committed corpus. Whatever it finds (a crash, sanitizer report, leak,
 # timeout or out-of-memory) is copied into the committed corpus as fuzz/corpus/TARGET/finding-...,
 # where scripts/fuzz.sh and so CI run it from then on: commit it together with the fix and a
 # regression test. With --grow, inputs that reach code the corpus does not yet reach are merged
 # into the committed corpus too (libFuzzer's -merge keeps only those).
 #
-#   scripts/fuzz-explore.sh [--grow] [SECONDS] [TARGET...]   (per target; default 600 s, all targets)
+#   scripts/fuzz-explore.sh [--seed N] [--grow] [SECONDS] [TARGET...]
+#       (per target; default 600 s, all targets; the seed by default from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+seed=$(( $(date +%s%N) % 2147483646 + 1 ))
+if [ "${1:-}" = "--seed" ]; then seed="$2"; shift 2; fi
 grow=0
 if [ "${1:-}" = "--grow" ]; then grow=1; shift; fi
 seconds="${1:-600}"
@@ -26,10 +30,10 @@ for target in "${fuzz_targets[@]}"; do
     cp -r "fuzz/corpus/$target" "$corpus"
     log="$fuzz_build/findings/explore-$target.log"
 
-    echo "fuzz-explore: $target for $seconds s"
-    "$fuzz_build/lumidor-fuzz-$target" "$corpus" -max_total_time="$seconds" "${fuzz_options[@]}" \
+    echo "fuzz-explore: $target for $seconds s, seed $seed (again: scripts/fuzz-explore.sh --seed $seed)"
+    "$fuzz_build/lumidor-fuzz-$target" "$corpus" -seed="$seed" -max_total_time="$seconds" "${fuzz_options[@]}" \
         -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
-    echo "fuzz-explore: $target: $(grep -oE 'Seed: [0-9]+' "$log" | head -1), $(fuzz_summary "$log")"
+    echo "fuzz-explore: $target: seed $seed, $(fuzz_summary "$log")"
 
     for finding in "$artifacts"/*; do
         [ -f "$finding" ] || continue
@@ -42,7 +46,7 @@ for target in "${fuzz_targets[@]}"; do
 
     if [ "$grow" = 1 ]; then
         before=$(ls "fuzz/corpus/$target" | wc -l)
-        "$fuzz_build/lumidor-fuzz-$target" -merge=1 "${fuzz_options[@]}" "fuzz/corpus/$target" "$corpus" \
+        "$fuzz_build/lumidor-fuzz-$target" -merge=1 -seed="$seed" "${fuzz_options[@]}" "fuzz/corpus/$target" "$corpus" \
             >"$fuzz_build/findings/merge-$target.log" 2>&1
         echo "fuzz-explore: $target: $(( $(ls "fuzz/corpus/$target" | wc -l) - before )) inputs added to fuzz/corpus/$target"
     fi
