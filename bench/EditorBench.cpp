@@ -18,12 +18,10 @@
 //   lumidor-editor-bench --scenario <scale> <steady|moving> [--seconds S]   (one measurement; scale 0:
 //                        no window, negative: an empty window of that size)
 
+#include "CpuTime.h"
 #include "DesktopTestSupport.h"
 #include "EditorScene.h"
 #include "TestHome.h"
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,21 +52,6 @@ namespace
         }
         std::sort (times.begin(), times.end());
         return times[times.size() / 2];
-    }
-
-    double processCpuSeconds()
-    {
-        rusage usage {};
-        getrusage (RUSAGE_SELF, &usage);
-        return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6
-               + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
-    }
-
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
     }
 
     /** Levels written from another thread, as the render thread writes them: steady, or moving

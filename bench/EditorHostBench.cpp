@@ -11,10 +11,8 @@
 //
 //   lumidor-editor-host-bench BUNDLE [--seconds S] [--xserver-pid PID]
 
+#include "CpuTime.h"
 #include "HostedEditor.h"
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,14 +24,6 @@
 namespace
 {
     using Levels = LumidorHost::AudioThread::Levels;
-
-    double processCpuSeconds()
-    {
-        rusage usage {};
-        getrusage (RUSAGE_SELF, &usage);
-        return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1e-6
-               + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1e-6;
-    }
 
     /** CPU seconds of another process (from /proc), or -1. */
     double otherProcessCpuSeconds (int pid)
@@ -52,14 +42,6 @@ namespace
             if (i == 13) stime = std::stoull (field);
         }
         return (double) (utime + stime) / (double) sysconf (_SC_CLK_TCK);
-    }
-
-    /** CPU seconds of the calling thread (the host's UI thread, where editors do their work). */
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
     }
 
     struct Usage { double process, uiThread, xserver; };

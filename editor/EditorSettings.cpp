@@ -163,11 +163,6 @@ int EditorSettings::widthForRatio (double ratio, int designWidth)
     return juce::roundToInt (ratio * designWidth);
 }
 
-bool EditorSettings::hasSizeRatio() const
-{
-    return values.containsKey (sizeRatioKey);
-}
-
 double EditorSettings::getSizeRatio() const
 {
     const auto stored = parseSizeRatio (values[sizeRatioKey]);

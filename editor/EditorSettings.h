@@ -51,7 +51,6 @@ public:
     /** The stored ratio within minSizeRatio to maxSizeRatio; defaultSizeRatio when there is none
         or it makes no sense. */
     double getSizeRatio() const;
-    bool hasSizeRatio() const;
 
     /** Keeps the ratio (brought into the limits); written saveDelayMs after the last change. */
     void setSizeRatio (double ratio);

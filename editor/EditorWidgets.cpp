@@ -35,7 +35,6 @@ void ClickableWidget::mouseUp (const juce::MouseEvent& e)
 Retrotogglebutton::Retrotogglebutton (const juce::String& name)
     : juce::ToggleButton (name)
 {
-    setName (name);
 }
 
 Retrotogglebutton::~Retrotogglebutton() = default;

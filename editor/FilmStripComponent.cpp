@@ -11,7 +11,6 @@ void FilmStripComponent::setStrip (const juce::Image& image, size_t frames)
 {
     stripImage = image;
     numFrames = frames;
-    startTimer (33);
 }
 
 size_t FilmStripComponent::frameForValue (float value, size_t frames) noexcept
@@ -45,7 +44,7 @@ void FilmStripComponent::paint (juce::Graphics& g)
                  0, frame * frameHeight, stripImage.getWidth(), frameHeight);
 }
 
-void FilmStripComponent::timerCallback()
+void FilmStripComponent::refresh()
 {
     // Steady readings cost nothing: only a new frame is drawn.
     if (stripImage.isNull() || numFrames == 0 || valueSource == nullptr)

@@ -5,16 +5,16 @@
 #include <atomic>
 
 /** Shows one frame of a vertical film strip, chosen by a value 0 to 1 that it reads through a
-    pointer (one of the processor's atomics). Every 33 ms it looks at the value and repaints when
-    the value selects another frame than the one on screen. */
-class FilmStripComponent : public juce::Component,
-                           public juce::Timer
+    pointer (one of the processor's atomics). Its owner calls refresh() regularly (the editor's
+    display timer), which repaints only when the value selects another frame than the one on
+    screen. */
+class FilmStripComponent : public juce::Component
 {
 public:
     FilmStripComponent (const std::atomic<float>* valueSource, float opacity);
     ~FilmStripComponent() override;
 
-    /** The frames, stacked top to bottom, each as wide as the image; starts the repaint timer. */
+    /** The frames, stacked top to bottom, each as wide as the image. */
     void setStrip (const juce::Image& image, size_t numFrames);
 
     /** The frame a value selects: floor (value x frames), at most the last frame; a value below 0
@@ -22,7 +22,9 @@ public:
     static size_t frameForValue (float value, size_t numFrames) noexcept;
 
     void paint (juce::Graphics&) override;
-    void timerCallback() override;
+
+    /** Repaints if the value now selects another frame than the one last painted. */
+    void refresh();
 
 private:
     const std::atomic<float>* valueSource;

@@ -25,18 +25,12 @@ MeterComponent::MeterComponent (GuipluginAudioProcessor::Level& left, GuipluginA
 
     const auto strips = { &peakStripLeft, &peakStripRight, &rmsStripLeft, &rmsStripRight };
 
-    // The meter's own timer looks at all four bars: one timer instead of five.
     for (auto* strip : strips)
-    {
         strip->setStrip (bars, numMeterFrames);
-        strip->stopTimer();
-    }
 
     // Each RMS bar is added after, and so drawn over, its peak bar.
     for (auto* strip : strips)
         addAndMakeVisible (strip);
-
-    startTimer (33);
 }
 
 MeterComponent::~MeterComponent() = default;
@@ -51,11 +45,11 @@ void MeterComponent::resized()
     rmsStripRight.setBounds (8, 7, 4, 140);
 }
 
-void MeterComponent::timerCallback()
+void MeterComponent::refresh()
 {
     clipLeft.setVisible (leftLevel.peak.load() > 1.0f || leftLevel.rms.load() > 1.0f);
     clipRight.setVisible (rightLevel.peak.load() > 1.0f || rightLevel.rms.load() > 1.0f);
 
     for (auto* strip : { &peakStripLeft, &peakStripRight, &rmsStripLeft, &rmsStripRight })
-        strip->timerCallback();
+        strip->refresh();
 }

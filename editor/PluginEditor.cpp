@@ -12,6 +12,12 @@ namespace
 
     int trunc (float v) { return (int) v; }
 
+    // The knobs' parameters, in the order of knobs(), and the switches', in the order of their
+    // attachments.
+    constexpr const char* knobParameterIDs[] { ID::sidechainGain, ID::sidechainFreq, ID::sidechainQ, ID::lowCutFreq,
+                                               ID::threshold, ID::wetDry, ID::inputGain, ID::outputGain };
+    constexpr const char* switchParameterIDs[] { ID::sidechain, ID::autoGain, ID::compLimit };
+
     constexpr int numNeedleFrames = 96;
     const juce::Colour activeSlotColour (0xff4a4a4a), inactiveSlotColour (0xff2a2a2a);
 }
@@ -83,8 +89,7 @@ private:
 GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       background (embeddedImage (BinaryData::backgroundImage, BinaryData::backgroundImageSize)),
-      processorRef (p),
-      bypassOverlayShown (p.bypassed.load())
+      processorRef (p)
 {
     setOpaque (true);
 
@@ -113,17 +118,7 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     addAndMakeVisible (gainReductionMeter);
     addAndMakeVisible (inputMeter);
     addAndMakeVisible (outputMeter);
-
-    for (juce::Timer* display : std::initializer_list<juce::Timer*> { &gainReductionMeter, &inputMeter, &outputMeter })
-        display->stopTimer();
-
-    displayRefresh.tick = [this]
-    {
-        gainReductionMeter.timerCallback();
-        inputMeter.timerCallback();
-        outputMeter.timerCallback();
-    };
-    displayRefresh.startTimer (33);
+    startTimer (33);
 
     // 3. Preset browser, dimming this editor while its menu is open; what goes wrong in a load
     //    is told in a dialog.
@@ -175,17 +170,13 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
 
     // 8. Knob gestures: the drag notification (a press, a double-click or Alt-click reset, a
     //    wheel step) takes the undo reference; its end records the step.
-    const std::pair<juce::Slider*, const char*> knobParameterIDs[] {
-        { sidechainGainKnob.get(), ID::sidechainGain }, { sidechainFreqKnob.get(), ID::sidechainFreq },
-        { sidechainQKnob.get(), ID::sidechainQ },       { lowCutKnob.get(), ID::lowCutFreq },
-        { thresholdKnob.get(), ID::threshold },         { mixKnob.get(), ID::wetDry },
-        { inputGainKnob.get(), ID::inputGain },         { outputGainKnob.get(), ID::outputGain },
-    };
+    const auto allKnobs = knobs();
 
-    for (auto [knob, id] : knobParameterIDs)
+    for (size_t i = 0; i < allKnobs.size(); ++i)
     {
-        knob->onDragStart = [this, knob = knob] { userActionStarts (*knob); };
-        knob->onDragEnd = [this, knob = knob, id = id] { userChangeEnded (*knob, id); };
+        auto* knob = allKnobs[i];
+        knob->onDragStart = [this, knob] { userActionStarts (*knob); };
+        knob->onDragEnd = [this, knob, id = knobParameterIDs[i]] { userChangeEnded (*knob, id); };
     }
 
     for (auto* parameter : controlledParameters())
@@ -199,18 +190,19 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     addAndMakeVisible (logoButton);
 
     // 11. Switches.
-    const struct { Retrotogglebutton& toggle; const char* data; int size; const char* parameterID; } switches[] {
-        { sidechainToggle, BinaryData::sidechainSwitchImage, BinaryData::sidechainSwitchImageSize, ID::sidechain },
-        { autoGainToggle,  BinaryData::autoGainSwitchImage,  BinaryData::autoGainSwitchImageSize,  ID::autoGain },
-        { compLimitToggle, BinaryData::compLimitSwitchImage, BinaryData::compLimitSwitchImageSize, ID::compLimit },
+    const struct { Retrotogglebutton& toggle; const char* data; int size; } switches[] {
+        { sidechainToggle, BinaryData::sidechainSwitchImage, BinaryData::sidechainSwitchImageSize },
+        { autoGainToggle,  BinaryData::autoGainSwitchImage,  BinaryData::autoGainSwitchImageSize },
+        { compLimitToggle, BinaryData::compLimitSwitchImage, BinaryData::compLimitSwitchImageSize },
     };
 
-    for (const auto& s : switches)
+    for (size_t i = 0; i < std::size (switches); ++i)
     {
-        s.toggle.stateImage = embeddedImage (s.data, s.size);
-        addAndMakeVisible (s.toggle);
-        s.toggle.onClick = [this, &toggle = s.toggle, id = s.parameterID] { userChangeEnded (toggle, id); };
-        userActionWatchers.add (new UserActionWatcher (*this, s.toggle));
+        auto& toggle = switches[i].toggle;
+        toggle.stateImage = embeddedImage (switches[i].data, switches[i].size);
+        addAndMakeVisible (toggle);
+        toggle.onClick = [this, &toggle, id = switchParameterIDs[i]] { userChangeEnded (toggle, id); };
+        userActionWatchers.add (new UserActionWatcher (*this, toggle));
     }
 
     // 12. Oversampling box.
@@ -231,16 +223,13 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     // 14. Attachments: each brings its control to the parameter's value at once, without a
     //     gesture, so opening the window records nothing.
     auto& state = *processorRef.apvts;
-    const char* knobParameters[] { ID::sidechainGain, ID::sidechainFreq, ID::sidechainQ, ID::lowCutFreq,
-                                   ID::threshold, ID::wetDry, ID::inputGain, ID::outputGain };
-    const auto allKnobs = knobs();
 
     for (size_t i = 0; i < allKnobs.size(); ++i)
-        sliderAttachments[i] = std::make_unique<SliderAttachment> (state, knobParameters[i], *allKnobs[i]);
+        sliderAttachments[i] = std::make_unique<SliderAttachment> (state, knobParameterIDs[i], *allKnobs[i]);
 
-    buttonAttachments[0] = std::make_unique<ButtonAttachment> (state, ID::sidechain, sidechainToggle);
-    buttonAttachments[1] = std::make_unique<ButtonAttachment> (state, ID::autoGain, autoGainToggle);
-    buttonAttachments[2] = std::make_unique<ButtonAttachment> (state, ID::compLimit, compLimitToggle);
+    for (size_t i = 0; i < std::size (switches); ++i)
+        buttonAttachments[i] = std::make_unique<ButtonAttachment> (state, switchParameterIDs[i], switches[i].toggle);
+
     oversamplingAttachment = std::make_unique<ComboBoxAttachment> (state, ID::oversampling, oversamplingBox);
 
     // 15. Value bubbles.
@@ -280,7 +269,7 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     // 22. Status-line switch.
     infoButton.setButtonText ({});
     infoButton.setClickingTogglesState (true);
-    infoButton.setToggleState (true, juce::dontSendNotification);
+    infoButton.setToggleState (editorProperties.getTooltipsEnabled(), juce::dontSendNotification);
     infoButton.setLookAndFeel (&infoLookAndFeel);
     infoButton.onClick = [this] { infoSwitchClicked(); };
     addAndMakeVisible (infoButton);
@@ -288,9 +277,7 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     // 23. Descriptions.
     addDescriptions();
 
-    // 24.-25. The switch as last stored, and the idle status text.
-    tooltipsEnabled = editorProperties.getTooltipsEnabled();
-    infoButton.setToggleState (tooltipsEnabled, juce::dontSendNotification);
+    // 24. The idle status text (with the switch as last stored).
     updateTooltip ({});
 
     // The heart shows the current preset's state from the start.
@@ -299,6 +286,8 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
 
 GuipluginAudioProcessorEditor::~GuipluginAudioProcessorEditor()
 {
+    stopTimer();
+
     // An open preset dialog or menu closes while everything it uses is still here.
     presetDialog.close();
     presetSelectorWrapper->getSelector().hideMenu();
@@ -366,6 +355,14 @@ void GuipluginAudioProcessorEditor::addDescriptions()
 }
 
 //==============================================================================
+void GuipluginAudioProcessorEditor::timerCallback()
+{
+    gainReductionMeter.refresh();
+    inputMeter.refresh();
+    outputMeter.refresh();
+}
+
+//==============================================================================
 void GuipluginAudioProcessorEditor::resized()
 {
     const auto r = getScale();
@@ -412,7 +409,6 @@ void GuipluginAudioProcessorEditor::resized()
         child->setTransform (scale);
     }
 
-    statusLabel.setFont (juce::Font (12.0f, juce::Font::plain));
     bypassButton.toFront (false);
 
     // An open about box is placed again for the new size, above BYPASS; so is the dimming of
@@ -502,7 +498,7 @@ void GuipluginAudioProcessorEditor::drawSidePanel (juce::Graphics& g, int design
 
 void GuipluginAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
-    if (! bypassOverlayShown)
+    if (! isBypassed())
         return;
 
     const auto r = getScale();
@@ -527,18 +523,17 @@ void GuipluginAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 //==============================================================================
 void GuipluginAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
 {
-    if (bypassOverlayShown)
+    if (isBypassed())
         setBypass (false);
 }
 
 void GuipluginAudioProcessorEditor::toggleBypass()
 {
-    setBypass (! bypassOverlayShown);
+    setBypass (! isBypassed());
 }
 
 void GuipluginAudioProcessorEditor::setBypass (bool shouldBeBypassed)
 {
-    bypassOverlayShown = shouldBeBypassed;
     processorRef.bypassed.store (shouldBeBypassed);
     repaint();
 }
@@ -547,10 +542,17 @@ void GuipluginAudioProcessorEditor::setBypass (bool shouldBeBypassed)
 std::vector<juce::AudioProcessorParameter*> GuipluginAudioProcessorEditor::controlledParameters() const
 {
     std::vector<juce::AudioProcessorParameter*> result;
-    for (const char* id : { ID::sidechainGain, ID::sidechainFreq, ID::sidechainQ, ID::lowCutFreq, ID::threshold, ID::wetDry,
-                            ID::inputGain, ID::outputGain, ID::sidechain, ID::autoGain, ID::compLimit, ID::oversampling })
+    const auto add = [&] (const char* id)
+    {
         if (auto* parameter = processorRef.apvts->getParameter (id))
             result.push_back (parameter);
+    };
+
+    for (const char* id : knobParameterIDs)
+        add (id);
+    for (const char* id : switchParameterIDs)
+        add (id);
+    add (ID::oversampling);
     return result;
 }
 
@@ -650,10 +652,9 @@ void GuipluginAudioProcessorEditor::putBackState (const juce::MemoryBlock& state
 
 void GuipluginAudioProcessorEditor::updateUndoButtons()
 {
+    // Each repaints itself when its enablement changes.
     undoButton.setEnabled (canUndo());
     redoButton.setEnabled (canRedo());
-    undoButton.repaint();
-    redoButton.repaint();
 }
 
 void GuipluginAudioProcessorEditor::switchToStateA()
@@ -674,13 +675,12 @@ void GuipluginAudioProcessorEditor::switchToSlot (bool toA)
     // The state goes into the slot being left; the slot entered is put back if it holds one
     // (the first switch to B keeps the settings, so B starts as a copy of A).
     auto& leaving = toA ? stateB : stateA;
-    auto& hasLeaving = toA ? hasStateB : hasStateA;
+    const auto& entered = toA ? stateA : stateB;
     leaving.reset();
     processorRef.getStateInformation (leaving);
-    hasLeaving = true;
 
-    if (toA ? hasStateA : hasStateB)
-        putBackState (toA ? stateA : stateB);
+    if (! entered.isEmpty())
+        putBackState (entered);
 
     isOnStateA = toA;
     stateAButton.setColour (juce::TextButton::buttonColourId, toA ? activeSlotColour : inactiveSlotColour);
@@ -703,7 +703,7 @@ juce::String GuipluginAudioProcessorEditor::sampleRateStatusText (double sampleR
 
 void GuipluginAudioProcessorEditor::updateTooltip (const juce::String& description)
 {
-    if (! tooltipsEnabled)
+    if (! tooltipsEnabled())
         return;
 
     statusLabel.setText (description.isNotEmpty() ? description : sampleRateStatusText (processorRef.getSampleRate()),
@@ -712,12 +712,10 @@ void GuipluginAudioProcessorEditor::updateTooltip (const juce::String& descripti
 
 void GuipluginAudioProcessorEditor::infoSwitchClicked()
 {
-    tooltipsEnabled = infoButton.getToggleState();
-
-    if (! tooltipsEnabled)
+    if (! tooltipsEnabled())
         statusLabel.setText ({}, juce::dontSendNotification);
 
-    editorProperties.setTooltipsEnabled (tooltipsEnabled);
+    editorProperties.setTooltipsEnabled (tooltipsEnabled());
 }
 
 //==============================================================================

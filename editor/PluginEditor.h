@@ -30,7 +30,8 @@
     history and the two compare slots (lost when it closes), the bypass overlay, the status line
     and the value bubbles. Everything runs on the message thread. */
 class GuipluginAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                      private juce::AudioProcessorParameter::Listener
+                                      private juce::AudioProcessorParameter::Listener,
+                                      private juce::Timer
 {
 public:
     explicit GuipluginAudioProcessorEditor (GuipluginAudioProcessor&);
@@ -132,7 +133,13 @@ private:
     void switchToSlot (bool toA);
     void stepThroughHistory (std::vector<juce::MemoryBlock>& from, std::vector<juce::MemoryBlock>& to);
     void setBypass (bool shouldBeBypassed);
+    /** The overlay shows the processor's flag, which only this editor changes. */
+    bool isBypassed() const noexcept { return processorRef.bypassed.load(); }
+    bool tooltipsEnabled() const { return infoButton.getToggleState(); }
     void placeAboutDialog();
+    // The editor's one 33 ms timer looks at the needle and both meters (each repaints only what
+    // changed), so an open window wakes the message thread 30 times a second, not once per display.
+    void timerCallback() override;
     void stepPreset (int step);
     void savePreset (const juce::String& name, bool replaceExisting);
     bool isAboutDialogShowing() const noexcept { return aboutDialog != nullptr && aboutDialog->isVisible(); }
@@ -191,18 +198,7 @@ private:
     MeterComponent inputMeter { processorRef.inputLevelLeft, processorRef.inputLevelRight };
     MeterComponent outputMeter { processorRef.outputLevelLeft, processorRef.outputLevelRight };
 
-    // One 33 ms timer looks at the needle and both meters (each repaints only what changed), so an
-    // open window wakes the message thread 30 times a second rather than 30 times per display.
-    struct DisplayRefresh : juce::Timer
-    {
-        std::function<void()> tick;
-        void timerCallback() override { tick(); }
-    } displayRefresh;
-
-    juce::MemoryBlock stateA;
-    bool hasStateA = false;
-    juce::MemoryBlock stateB;
-    bool hasStateB = false;
+    juce::MemoryBlock stateA, stateB; // empty until the slot is first left
     bool isOnStateA = true;
     juce::TextButton stateAButton { "A", "A" };
     juce::TextButton stateBButton { "B", "B" };
@@ -218,11 +214,9 @@ private:
 
     juce::TextButton bypassButton;
     BypassButtonLookAndFeel bypassLookAndFeel;
-    bool bypassOverlayShown;
 
     juce::Label statusLabel;
-    juce::TextButton infoButton;
-    bool tooltipsEnabled = true;
+    juce::TextButton infoButton; // on while the status line describes controls
     InfoButtonLookAndFeel infoLookAndFeel;
     juce::OwnedArray<TooltipMouseListener> tooltipListeners;
 

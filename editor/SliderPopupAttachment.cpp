@@ -77,8 +77,13 @@ void SliderPopupBubble::timerCallback()
 //==============================================================================
 SliderPopupAttachment::SliderPopupAttachment (juce::Slider& s, juce::Component& p, const juce::String& valueSuffix,
                                               int numDecimals, double valueMultiplier)
-    : slider (s), parent (p), suffix (valueSuffix), decimals (numDecimals), multiplier (valueMultiplier)
+    : slider (s), parent (p)
 {
+    bubble.slider = &slider;
+    bubble.suffix = valueSuffix;
+    bubble.decimals = numDecimals;
+    bubble.multiplier = valueMultiplier;
+
     slider.addMouseListener (this, false);
     slider.addListener (this);
 }
@@ -93,11 +98,6 @@ void SliderPopupAttachment::mouseEnter (const juce::MouseEvent&)
 {
     bubble.setVisible (true);
     parent.addChildComponent (bubble);
-
-    bubble.slider = &slider;
-    bubble.suffix = suffix;
-    bubble.decimals = decimals;
-    bubble.multiplier = multiplier;
 
     bubble.setAlpha (0.0f);
     bubble.alpha = 0.0f;

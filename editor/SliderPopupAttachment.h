@@ -61,10 +61,7 @@ public:
 private:
     juce::Slider& slider;
     juce::Component& parent;
-    juce::String suffix;
-    int decimals;
-    double multiplier;
-    SliderPopupBubble bubble;
+    SliderPopupBubble bubble; // knows the knob and how to write its value
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderPopupAttachment)
 };

@@ -55,7 +55,7 @@ struct EditorTestAccess
     static juce::Button& button (Editor& e, const std::string& name) { return dynamic_cast<juce::Button&> (control (e, name)); }
 
     static juce::String statusText (Editor& e) { return e.statusLabel.getText(); }
-    static bool tooltipsEnabled (Editor& e) { return e.tooltipsEnabled; }
+    static bool tooltipsEnabled (Editor& e) { return e.tooltipsEnabled(); }
     static int numDescribedControls (Editor& e) { return e.tooltipListeners.size(); }
     static const SliderPopupBubble* bubbleOf (Editor& e, juce::Slider& knob)
     {
@@ -84,7 +84,7 @@ struct EditorTestAccess
     static size_t undoSteps (Editor& e) { return e.undoStack.size(); }
     static size_t redoSteps (Editor& e) { return e.redoStack.size(); }
     static bool isOnStateA (Editor& e) { return e.isOnStateA; }
-    static bool overlayShown (Editor& e) { return e.bypassOverlayShown; }
+    static bool overlayShown (Editor& e) { return e.isBypassed(); }
 };
 
 /** A processor in a scratch home, and editors opened and closed on it as hosts do. */

@@ -110,7 +110,7 @@ TEST (FilmStripRepaints, OnlyWhenTheValueSelectsAnotherFrame)
     auto* requests = new RepaintRequests();
     strip.setCachedComponentImage (requests);
 
-    const auto ticks = [&] (int n) { for (int i = 0; i < n; ++i) strip.timerCallback(); };
+    const auto ticks = [&] (int n) { for (int i = 0; i < n; ++i) strip.refresh(); };
     const int setUp = requests->count;
     const auto newRequests = [&] { return requests->count - setUp; };
 
@@ -148,7 +148,7 @@ TEST_F (EditorTest, NeedleAndMetersFollowOneTimer)
 
     ASSERT_EQ (displays.size(), 11u);
     for (auto* display : displays)
-        EXPECT_FALSE (dynamic_cast<juce::Timer&> (*display).isTimerRunning()) << "no timer of its own";
+        EXPECT_EQ (dynamic_cast<juce::Timer*> (display), nullptr) << "no timer of its own";
 
     // The editor's one timer still brings a new reading to the screen.
     auto& needle = *displays[0];

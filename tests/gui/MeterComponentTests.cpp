@@ -35,7 +35,7 @@ TEST (MeterComponent, ClipLampLightsOnlyAboveFullScale)
         m.left.rms = c.rms;
         m.right.peak = c.rms; // the right channel sees the readings swapped
         m.right.rms = c.peak;
-        m.meter.timerCallback();
+        m.meter.refresh();
         EXPECT_EQ (m.clipLeft().isVisible(), c.lit) << c.peak << ", " << c.rms;
         EXPECT_EQ (m.clipRight().isVisible(), c.lit) << c.peak << ", " << c.rms;
     }
@@ -63,7 +63,7 @@ TEST (MeterComponent, RmsBarLiesOverTheHalfOpaquePeakBar)
     m.meter.setSize (16, 147);
     m.left.peak = 0.5f;  // frame 70: bottom 70 rows
     m.left.rms = 0.25f;  // frame 35: bottom 35 rows
-    m.meter.timerCallback();
+    m.meter.refresh();
 
     const auto painted = paintToImage (m.meter);
     EXPECT_EQ (painted.getPixelAt (1, 7 + 139).getAlpha(), 255);                 // both bars

@@ -88,10 +88,10 @@ namespace EditorScene
         const auto size = sizeFor (scene.scale);
         editor.setSize (size.x, size.y);
 
-        // The meters decide their clip lamps on their first tick; the pictures show them decided.
+        // The meters decide their clip lamps on their first refresh; the pictures show them decided.
         for (auto* child : editor.getChildren())
             if (auto* meter = dynamic_cast<MeterComponent*> (child))
-                meter->timerCallback();
+                meter->refresh();
 
         if (scene.bypassed)
             editor.toggleBypass();
