@@ -219,8 +219,8 @@ bool AboutDialog::keyPressed (const juce::KeyPress& key)
 void AboutDialog::takeFocusIfVisible()
 {
     // Only a panel that is on the screen can take the focus (it is not while its editor is
-    // being built or taken down).
-    if (isVisible() && isShowing())
+    // being built or taken down); being shown implies being visible.
+    if (isShowing())
         grabKeyboardFocus();
 }
 

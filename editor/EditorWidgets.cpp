@@ -24,10 +24,7 @@ void ClickableWidget::mouseExit (const juce::MouseEvent&)
 void ClickableWidget::mouseUp (const juce::MouseEvent& e)
 {
     // Inside means the release position, in whole units, lies within the widget.
-    const auto p = e.getPosition();
-    const bool inside = p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight();
-
-    if (inside && takesClicks() && onClick != nullptr)
+    if (getLocalBounds().contains (e.getPosition()) && takesClicks() && onClick != nullptr)
         onClick();
 }
 
