@@ -5,24 +5,11 @@
 #include <algorithm>
 #include <utility>
 
-namespace
-{
-    const juce::Colour accent (0xffff9944);
-    const juce::Colour heartColour (0xffff6b6b);
-
-    juce::Colour white (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
-}
-
 ModernPresetMenu::ModernPresetMenu()
     : PopupListWindow (38, headerHeight, 0),
       subMenu (std::make_unique<PresetSubMenu>()),
       font (juce::Font::getDefaultTypefaceForFont (juce::Font()))
 {
-    setInterceptsMouseClicks (true, true);
-    setAlwaysOnTop (true);
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (true);
-
     subMenu->onBack = [this] { goBackFromSubMenu(); };
     subMenu->onClose = [this]
     {
@@ -53,10 +40,7 @@ void ModernPresetMenu::setOnPresetSelected (std::function<void (int, const juce:
         if (safe == nullptr)
             return;
 
-        hideSubMenu();
-
-        if (onClose != nullptr)
-            onClose();
+        closeBrowser();
     };
 }
 
@@ -64,17 +48,21 @@ void ModernPresetMenu::setCategories (const std::vector<CategoryItem>& newCatego
 {
     hideSubMenu();
 
+    hoveredIndex = selectedIndex = expandedIndex = -1;
+    scrollOffset = 0;
+    takeCategories (newCategories, newCurrentPresetIndex);
+    repaint();
+}
+
+void ModernPresetMenu::takeCategories (const std::vector<CategoryItem>& newCategories, int newCurrentPresetIndex)
+{
     categories = newCategories;
     currentPresetIndex = newCurrentPresetIndex;
 
     const auto n = (int) categories.size();
     setRows (n, n * itemHeight);
     setSize (width, juce::jmin (maxHeight, headerHeight + 2 * padding + n * itemHeight));
-
-    hoveredIndex = selectedIndex = expandedIndex = -1;
-    scrollOffset = 0;
     updateScrollBar();
-    repaint();
 }
 
 void ModernPresetMenu::replaceCategories (const std::vector<CategoryItem>& newCategories, int newCurrentPresetIndex)
@@ -100,13 +88,7 @@ void ModernPresetMenu::replaceCategories (const std::vector<CategoryItem>& newCa
     const auto expanded = isValid (expandedIndex) ? findCategory (categories[(size_t) expandedIndex].name, occurrence (categories, expandedIndex)) : -1;
     const auto selected = isValid (selectedIndex) ? findCategory (categories[(size_t) selectedIndex].name, occurrence (categories, selectedIndex)) : -1;
 
-    categories = newCategories;
-    currentPresetIndex = newCurrentPresetIndex;
-
-    const auto n = (int) categories.size();
-    setRows (n, n * itemHeight);
-    setSize (width, juce::jmin (maxHeight, headerHeight + 2 * padding + n * itemHeight));
-    updateScrollBar();
+    takeCategories (newCategories, newCurrentPresetIndex);
 
     selectedIndex = selected;
     hoveredIndex = -1;
@@ -225,6 +207,14 @@ void ModernPresetMenu::hideSubMenu()
     repaint();
 }
 
+void ModernPresetMenu::closeBrowser()
+{
+    hideSubMenu();
+
+    if (onClose != nullptr)
+        onClose();
+}
+
 void ModernPresetMenu::goBackFromSubMenu()
 {
     const auto expanded = expandedIndex;
@@ -293,9 +283,7 @@ void ModernPresetMenu::mouseDown (const juce::MouseEvent& e)
     }
 
     // The header or the empty band below the rows closes the browser.
-    hideSubMenu();
-    if (onClose != nullptr)
-        onClose();
+    closeBrowser();
 }
 
 bool ModernPresetMenu::keyPressed (const juce::KeyPress& key)
@@ -330,9 +318,7 @@ bool ModernPresetMenu::keyPressed (const juce::KeyPress& key)
 
     if (code == juce::KeyPress::escapeKey)
     {
-        hideSubMenu();
-        if (onClose != nullptr)
-            onClose();
+        closeBrowser();
         return true;
     }
 
@@ -347,11 +333,6 @@ void ModernPresetMenu::focusGained (FocusChangeType)
         selectedIndex = 0;
     }
 
-    repaint();
-}
-
-void ModernPresetMenu::focusLost (FocusChangeType)
-{
     repaint();
 }
 

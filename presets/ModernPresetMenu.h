@@ -46,7 +46,6 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
-    void focusLost (FocusChangeType) override;
 
     std::function<void()> onClose;
     std::unique_ptr<PresetSubMenu> subMenu;
@@ -63,10 +62,15 @@ public:
 private:
     void paintBackground (juce::Graphics&) override;
 
+    /** Keeps the categories and the current number, and sizes the window and its scroll bar. */
+    void takeCategories (const std::vector<CategoryItem>& newCategories, int newCurrentPresetIndex);
+
     /** The category row under a window y, or -1. */
     int rowAt (int y) const;
     int getRowTop (int row) const { return headerHeight + row * itemHeight - scrollOffset; }
     void goBackFromSubMenu();
+    /** Hides the sub-menu and asks the owner to close the browser. */
+    void closeBrowser();
 
     juce::Font font;
     std::function<void (int, const juce::File&)> onPresetSelected;

@@ -3,6 +3,10 @@
 PopupListWindow::PopupListWindow (int rowHeight, int listTopInWindow, int rowsTopInContent)
     : itemHeight (rowHeight), listTop (listTopInWindow), rowsTop (rowsTopInContent)
 {
+    setInterceptsMouseClicks (true, true);
+    setAlwaysOnTop (true);
+    setWantsKeyboardFocus (true);
+
     addAndMakeVisible (scrollBar);
     scrollBar.addListener (this);
     scrollBar.setAutoHide (false);
@@ -147,6 +151,11 @@ void PopupListWindow::mouseWheelMove (const juce::MouseEvent&, const juce::Mouse
 
     scrollOffset = juce::roundToInt (wanted);
     scrollBar.setCurrentRangeStart ((double) scrollOffset);
+    repaint();
+}
+
+void PopupListWindow::focusLost (FocusChangeType)
+{
     repaint();
 }
 

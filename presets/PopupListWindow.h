@@ -7,7 +7,7 @@
     wheel, Up and Down, and the shadowed, noisy dark body they are drawn on.
 
     The list's view is the window below listTop; its content holds the rows from rowsTop on, and
-    is contentHeight tall in all. */
+    is contentHeight tall in all. Both windows stay on top and take the keyboard focus. */
 class PopupListWindow : public juce::Component,
                         public juce::ScrollBar::Listener
 {
@@ -16,6 +16,7 @@ public:
     ~PopupListWindow() override;
 
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void focusLost (FocusChangeType) override;
     void resized() override;
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
 
@@ -47,6 +48,12 @@ public:
     static juce::Path createRowHeart (float centreX, float middleY, float halfWidth, float unit);
 
 protected:
+    /** The colours both lists draw with: the accent of the current row, the hearts, and white at
+        an alpha. */
+    inline static const juce::Colour accent { 0xffff9944 };
+    inline static const juce::Colour heartColour { 0xffff6b6b };
+    static juce::Colour white (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
+
     /** Sets the number of rows and the content height (rows plus padding). */
     void setRows (int count, int newContentHeight);
 

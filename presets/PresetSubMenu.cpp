@@ -1,20 +1,9 @@
 #include "PresetSubMenu.h"
 
-namespace
-{
-    const juce::Colour accent (0xffff9944);
-    const juce::Colour heartColour (0xffff6b6b);
-
-    juce::Colour white (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
-}
-
 PresetSubMenu::PresetSubMenu()
     : PopupListWindow (32, 0, padding),
       font (juce::Font (juce::Font::getDefaultTypefaceForFont (juce::Font())).withExtraKerningFactor (0.08f))
 {
-    setInterceptsMouseClicks (true, true);
-    setAlwaysOnTop (true);
-    setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
 }
 
@@ -56,11 +45,9 @@ void PresetSubMenu::settle()
 
     if (getScreenBounds().contains (mouse))
     {
-        const auto y = getLocalPoint (nullptr, mouse).y + scrollOffset;
-        const auto n = (int) items.size();
-        auto row = (y < padding || y >= n * itemHeight + padding) ? -1 : (y - padding) / itemHeight;
-        if (row >= n)
-            row = -1;
+        // Unlike a click, the top padding band is no row here.
+        const auto y = getLocalPoint (nullptr, mouse).y;
+        const auto row = y + scrollOffset < padding ? -1 : rowAt (y);
 
         if (row != hoveredIndex)
         {
@@ -69,15 +56,20 @@ void PresetSubMenu::settle()
         }
     }
 
-    for (int i = 0; i < (int) items.size(); ++i)
+    if (const auto current = getCurrentRow(); current >= 0)
     {
-        if (items[(size_t) i].isCurrent)
-        {
-            ensureRowVisible (i);
-            selectedIndex = i;
-            break;
-        }
+        ensureRowVisible (current);
+        selectedIndex = current;
     }
+}
+
+int PresetSubMenu::getCurrentRow() const
+{
+    for (int i = 0; i < (int) items.size(); ++i)
+        if (items[(size_t) i].isCurrent)
+            return i;
+
+    return -1;
 }
 
 int PresetSubMenu::rowAt (int y) const
@@ -157,8 +149,8 @@ void PresetSubMenu::mouseExit (const juce::MouseEvent&)
 
 void PresetSubMenu::mouseDown (const juce::MouseEvent& e)
 {
-    const auto row = (scrollOffset + e.y - padding) / itemHeight;
-    if (row < 0 || row >= (int) items.size())
+    const auto row = rowAt (e.y);
+    if (row < 0)
         return;
 
     if (getHeartBox (row).contains (e.position))
@@ -238,23 +230,9 @@ void PresetSubMenu::focusGained (FocusChangeType)
     }
     else if (selectedIndex < 0 && ! items.empty())
     {
-        selectedIndex = 0;
-
-        for (int i = 0; i < (int) items.size(); ++i)
-        {
-            if (items[(size_t) i].isCurrent)
-            {
-                selectedIndex = i;
-                break;
-            }
-        }
+        selectedIndex = juce::jmax (0, getCurrentRow());
     }
 
-    repaint();
-}
-
-void PresetSubMenu::focusLost (FocusChangeType)
-{
     repaint();
 }
 

@@ -36,7 +36,6 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
-    void focusLost (FocusChangeType) override;
 
     /** A row was chosen (click, Return, or Right on a row that is not the current preset). */
     std::function<void (const MenuItem&)> onItemSelected;
@@ -56,6 +55,8 @@ private:
 
     /** The row under a window y: the top padding band counts as row 0; -1 outside the rows. */
     int rowAt (int y) const;
+    /** The current preset's row, or -1. */
+    int getCurrentRow() const;
     juce::Rectangle<float> getHeartBox (int row) const;
     int getRowTop (int row) const { return padding + row * itemHeight - scrollOffset; }
     juce::Point<int> getMousePosition() const;

@@ -64,6 +64,20 @@ namespace
             ASSERT_TRUE (selector().isMenuOpen());
         }
 
+        /** Opens the browser and clicks a category: its presets show beside it. */
+        void openCategory (int row)
+        {
+            openBrowser();
+            DesktopTest::click (menu(), categoryRow (row));
+            DesktopTest::pumpMessages (30);
+        }
+
+        void clickPreset (int row)
+        {
+            DesktopTest::click (subMenu(), presetRow (row));
+            DesktopTest::pumpMessages (30);
+        }
+
         static juce::Point<float> categoryRow (int row) { return { 120.0f, (float) (36 + row * 38 + 19) }; }
         static juce::Point<float> presetRow (int row) { return { 100.0f, (float) (7 + row * 32 + 16) }; }
         juce::Point<float> heartOf (int row) { return { (float) (subMenu().getContentWidth() - 47), (float) (7 + row * 32 + 16) }; }
@@ -128,8 +142,7 @@ TEST_F (PresetBrowser, OpensOnTheCurrentCategoryAndLoadsThePresetClicked)
     // Click the second preset: exactly that file loads and everything closes.
     DesktopTest::moveMouse (subMenu(), presetRow (1));
     EXPECT_EQ (subMenu().hoveredIndex, 1);
-    DesktopTest::click (subMenu(), presetRow (1));
-    DesktopTest::pumpMessages (30);
+    clickPreset (1);
 
     EXPECT_EQ (currentName(), "b2");
     EXPECT_FLOAT_EQ (parameterValue ("knob7"), 32.0f);
@@ -141,17 +154,14 @@ TEST_F (PresetBrowser, OpensOnTheCurrentCategoryAndLoadsThePresetClicked)
 
 TEST_F (PresetBrowser, ARowLoadsItsOwnFileWhateverAnotherInstanceSavedMeanwhile)
 {
-    openBrowser();
-    DesktopTest::click (menu(), categoryRow (3));
-    DesktopTest::pumpMessages (30);
+    openCategory (3);
     ASSERT_EQ (shownPresets(), juce::StringArray ({ "b1", "b2" }));
 
     // Another instance saves presets that sort before everything shown: every number moves.
     writeBytes (folder().getChildFile ("0 first.rcp"), presetText ("0 first", false, "1.0"));
     writeBytes (folder().getChildFile ("Bass/a0.rcp"), presetText ("a0", false, "2.0"));
 
-    DesktopTest::click (subMenu(), presetRow (0));
-    DesktopTest::pumpMessages (30);
+    clickPreset (0);
     EXPECT_EQ (currentName(), "b1");
     EXPECT_FLOAT_EQ (parameterValue ("knob7"), 31.0f);
 
@@ -171,13 +181,10 @@ TEST_F (PresetBrowser, ARowWhoseFileIsGoneAsksForAnotherWithoutBlocking)
         answer = std::move (done);
     };
 
-    openBrowser();
-    DesktopTest::click (menu(), categoryRow (3));
-    DesktopTest::pumpMessages (30);
+    openCategory (3);
     folder().getChildFile ("Bass/b2.rcp").deleteFile();
 
-    DesktopTest::click (subMenu(), presetRow (1));
-    DesktopTest::pumpMessages (30);
+    clickPreset (1);
     EXPECT_EQ (asked, juce::StringArray (folder().getFullPathName() + "|*.rcp"));
     EXPECT_EQ (currentName(), "Default"); // nothing loaded while the chooser is open
 
@@ -186,12 +193,9 @@ TEST_F (PresetBrowser, ARowWhoseFileIsGoneAsksForAnotherWithoutBlocking)
     EXPECT_EQ (currentName(), "a");
 
     // A chooser that answers after the editor closed changes nothing and touches nothing gone.
-    openBrowser();
-    DesktopTest::click (menu(), categoryRow (3));
-    DesktopTest::pumpMessages (30);
+    openCategory (3);
     folder().getChildFile ("Bass/b1.rcp").deleteFile();
-    DesktopTest::click (subMenu(), presetRow (0));
-    DesktopTest::pumpMessages (30);
+    clickPreset (0);
     host->wrapper.reset();
     answer (folder().getChildFile ("User/x.rcp"));
     EXPECT_EQ (currentName(), "a");
@@ -199,9 +203,7 @@ TEST_F (PresetBrowser, ARowWhoseFileIsGoneAsksForAnotherWithoutBlocking)
 
 TEST_F (PresetBrowser, TheFrameworksChooserOpenWhenTheEditorClosesGoesWithIt)
 {
-    openBrowser();
-    DesktopTest::click (menu(), categoryRow (3));
-    DesktopTest::pumpMessages (30);
+    openCategory (3);
     folder().getChildFile ("Bass/b2.rcp").deleteFile();
 
     DesktopTest::click (subMenu(), presetRow (1));
