@@ -188,6 +188,12 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    // Windows come and go while the tree is walked (the app's own short-lived windows, other
+    // programs on a shared display): a request about one that has just gone fails with BadWindow,
+    // which Xlib's default handler turns into the end of the process. Such a window simply does
+    // not count; the next round looks again.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (o.timeout);
     Found last;
     do
