@@ -18,7 +18,7 @@
 //   lumidor-editor-bench --scenario <scale> <steady|moving> [--seconds S]   (one measurement; scale 0:
 //                        no window, negative: an empty window of that size)
 
-#include "CpuTime.h"
+#include "BenchTiming.h"
 #include "DesktopTestSupport.h"
 #include "EditorScene.h"
 #include "TestHome.h"
@@ -50,8 +50,7 @@ namespace
             f();
             times.push_back (msSince (start));
         }
-        std::sort (times.begin(), times.end());
-        return times[times.size() / 2];
+        return median (std::move (times));
     }
 
     /** Levels written from another thread, as the render thread writes them: steady, or moving

@@ -11,7 +11,7 @@
 //
 //   lumidor-editor-host-bench BUNDLE [--seconds S] [--xserver-pid PID]
 
-#include "CpuTime.h"
+#include "BenchTiming.h"
 #include "HostedEditor.h"
 
 #include <algorithm>
@@ -56,12 +56,6 @@ namespace
         const double xEnd = otherProcessCpuSeconds (xserverPid);
         return { 100.0 * (processCpuSeconds() - cpuStart) / wall, 100.0 * (threadCpuSeconds() - uiStart) / wall,
                  xStart >= 0.0 ? 100.0 * (xEnd - xStart) / wall : -1.0 };
-    }
-
-    double median (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
     }
 
     /** The rounds' figures of one row: median, and the spread between rounds. */

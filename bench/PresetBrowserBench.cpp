@@ -12,6 +12,7 @@
 //
 // Run under a display (xvfb-run) to include opening the menu's real windows.
 
+#include "BenchTiming.h"
 #include "PluginProcessor.h"
 #include "../editor/PluginEditor.h"
 #include "../presets/ModernPresetSelectorWrapper.h"
@@ -124,12 +125,6 @@ namespace
         return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
     }
 
-    double median (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    }
-
     struct Measured
     {
         double ms = 0;
@@ -138,23 +133,16 @@ namespace
         long calls = 0;
     };
 
-    double threadCpuMs()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-    }
-
     Measured measure (const std::function<void()>& action)
     {
         const auto walksBefore = PresetListing::getNumWalks();
         fileCalls = 0;
         counting = true;
         const auto start = Clock::now();
-        const auto cpuStart = threadCpuMs();
+        const auto cpuStart = 1000.0 * threadCpuSeconds();
         action();
         const auto ms = millisecondsSince (start);
-        const auto cpuMs = threadCpuMs() - cpuStart;
+        const auto cpuMs = 1000.0 * threadCpuSeconds() - cpuStart;
         counting = false;
         return { ms, cpuMs, PresetListing::getNumWalks() - walksBefore, fileCalls.load() };
     }

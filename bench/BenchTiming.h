@@ -1,8 +1,10 @@
 #pragma once
 
-// CPU time consumed so far, for the benchmarks that measure what a window costs.
+// Timing helpers the benchmarks share: CPU time consumed so far, and the median of runs.
 
 #include <sys/resource.h>
+#include <algorithm>
+#include <vector>
 #include <time.h>
 
 /** CPU seconds (user and system) of the whole process. */
@@ -20,4 +22,11 @@ inline double threadCpuSeconds()
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+/** The median of the figures (the upper one of the middle two for an even count); 0 for none. */
+inline double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
