@@ -348,7 +348,7 @@ int main (int argc, char** argv)
         };
         const auto closeMenu = [&] (int) { selector.hideMenu(); };
 
-        wrapper->loadPresetFromBrowser (preset (5050)); // a current preset in a category of 100
+        wrapper->loadPresetFromBrowser (preset (library.getListing().size() / 2)); // a current preset half way down the listing
         run ("open the menu, folder unchanged (filled, placed, painted)", closeMenu, openMenu);
         if (std::getenv ("PROFILE_MENU") != nullptr)
             for (int i = 0; i < 300; ++i) { openMenu (0); closeMenu (0); }
