@@ -12,6 +12,7 @@
 //   lumidor-editor-host-bench BUNDLE [--seconds S] [--xserver-pid PID]
 
 #include "BenchTiming.h"
+#include "DesktopTestSupport.h"
 #include "HostedEditor.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ namespace
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI framework;
-    LumidorHost::installQuietXErrorHandler();
+    DesktopTest::installQuietXErrorHandler();
 
     juce::String bundlePath;
     double seconds = 10.0;

@@ -14,9 +14,8 @@ packages=(
     juce-modules-source juce-tools
     # XML from disk is read with pugixml (linked statically)
     libpugixml-dev
-    # tests: GoogleTest, a virtual display and a look at its windows, the one font JUCE draws
-    # text with
-    libgtest-dev xvfb xauth x11-utils fonts-dejavu-core
+    # tests: GoogleTest, a virtual display, the one font JUCE draws text with
+    libgtest-dev xvfb xauth fonts-dejavu-core
     # LV2 checks and fuzzing
     lv2-dev sordi liblilv-dev lilv-utils clang libclang-rt-14-dev
     # demo and benchmark signals

@@ -23,7 +23,7 @@ step "build"
 
 scripts/validate-lv2.sh "$build/plugin/LumidorV3_artefacts/Release/LV2/LumidorV3.lv2"
 
-(cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$jobs" --timeout 600)
+(cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600)
 step "tests"
 
 if [ "${LUMIDOR_TEST_QUICK:-0}" = 1 ]; then

@@ -8,14 +8,13 @@
 # LV2_FOLDER holds LumidorV3.lv2; EDITOR_SIZE (WxH), if given, is the size the window must have.
 set -u
 lv2_folder=$(realpath "$1") uri="$2" probe=$(realpath "$3") size="${4:-}"
-[ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 0; }
+# ctest runs under a virtual display (scripts/test.sh): without one nothing would be tested.
+[ -n "${DISPLAY:-}" ] || { echo "no display to show the UI on (DISPLAY is not set)"; exit 1; }
 
-work=$(mktemp -d)
+source "$(dirname "$0")/window-probe.sh" # the plug-in keeps its presets and settings in a scratch home
+work="$scratch_home"
 server="lumidor-jalv-$$"
 export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1 LV2_PATH="$lv2_folder"
-# The plug-in keeps its presets and settings in the user's folders: a scratch home.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME"
 
 pids=()
 finish() {
@@ -26,7 +25,6 @@ finish() {
         echo "--- jalv:"; cat "$work/jalv.log" 2>/dev/null
         echo "--- jackd:"; cat "$work/jackd.log" 2>/dev/null
     fi
-    rm -rf "$work"
     exit "$status"
 }
 
@@ -49,20 +47,8 @@ pids+=($jalv_pid)
 # Wait for the window, and stop waiting if jalv dies.
 probe_args=(--name LumidorV3 --embedded --timeout 60)
 [ -n "$size" ] && probe_args+=(--size "$size")
-"$probe" "${probe_args[@]}" &
-probe_pid=$!
-while kill -0 "$probe_pid" 2>/dev/null; do
-    if ! kill -0 "$jalv_pid" 2>/dev/null; then
-        kill "$probe_pid" 2>/dev/null
-        wait "$probe_pid" 2>/dev/null
-        wait "$jalv_pid"
-        echo "jalv exited (status $?) before the plug-in's window showed"
-        finish 1
-    fi
-    sleep 0.2
-done
-if ! wait "$probe_pid"; then
-    echo "the plug-in's window did not show in jalv"
+if ! probe_while_running "$jalv_pid" "$probe" "${probe_args[@]}"; then
+    echo "jalv with the plug-in: $probe_failure"
     finish 1
 fi
 

@@ -9,7 +9,7 @@ namespace DesktopTest
 {
     /** Xlib's default error handler ends the process on the first X error (the framework installs
         its own quiet one only in a full application, not in a test program or a host): install a
-        quiet one. Called once by the test main before the framework starts. */
+        quiet one. Called once by the test main, and by the host-side benchmarks. */
     void installQuietXErrorHandler();
 
     /** True when there is a display to open windows on. */

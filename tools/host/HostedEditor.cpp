@@ -95,14 +95,6 @@ void HostedPlugin::runUiLoop (int milliseconds)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-void installQuietXErrorHandler()
-{
-   #if JUCE_LINUX || JUCE_BSD
-    juce::XWindowSystem::getInstance(); // loads the X library's functions, opens the display
-    juce::X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-   #endif
-}
-
 //==============================================================================
 namespace
 {

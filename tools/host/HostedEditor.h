@@ -96,9 +96,4 @@ namespace LumidorHost
         posts a call on itself, unguarded, for each size change of the embedded window, and that
         call must not run after the editor is gone. */
     void settleWindowSystem (int timeoutMs = 2000);
-
-    /** Xlib's default error handler ends the process on the first X error; the framework installs
-        a quiet one only in a full application. A host program calls this once, after starting the
-        framework (its GUI initialiser). */
-    void installQuietXErrorHandler();
 }

@@ -250,25 +250,26 @@ void UiWindow::idle()
 
 void UiWindow::setSize (int newWidth, int newHeight)
 {
-    width = std::max (1, newWidth);
-    height = std::max (1, newHeight);
-    XResizeWindow (display(), window, (unsigned) width, (unsigned) height);
-    XSync (display(), False);
+    resizeWindow (newWidth, newHeight);
     if (uiResize != nullptr)
         uiResize->ui_resize (handle, width, height);
 }
 
 int UiWindow::resizeRequested (LV2UI_Feature_Handle self, int newWidth, int newHeight)
 {
-    auto& ui = *static_cast<UiWindow*> (self);
-    ui.width = std::max (1, newWidth);
-    ui.height = std::max (1, newHeight);
-    if (ui.window != 0)
+    static_cast<UiWindow*> (self)->resizeWindow (newWidth, newHeight);
+    return 0;
+}
+
+void UiWindow::resizeWindow (int newWidth, int newHeight)
+{
+    width = std::max (1, newWidth);
+    height = std::max (1, newHeight);
+    if (window != 0)
     {
-        XResizeWindow (display(), ui.window, (unsigned) ui.width, (unsigned) ui.height);
+        XResizeWindow (display(), window, (unsigned) width, (unsigned) height);
         XSync (display(), False);
     }
-    return 0;
 }
 
 } // namespace Lv2Host

@@ -78,6 +78,7 @@ namespace Lv2Host
 
     private:
         static int resizeRequested (LV2UI_Feature_Handle, int width, int height);
+        void resizeWindow (int newWidth, int newHeight);
 
         Plugin& plugin;
         int x, y, width = 0, height = 0;

@@ -1,7 +1,6 @@
 // lumidor-xprobe: waits for a plug-in's window on an X display and checks that it shows something.
 //
 //   lumidor-xprobe --name TEXT [--embedded] [--min-size WxH] [--size WxH] [--timeout SECONDS]
-//                  [--save FILE.ppm]
 //
 // It looks for a top-level window whose name contains TEXT. With --embedded it looks inside that
 // window for a window created by another X client (a plug-in's own window inside a host's, as
@@ -26,7 +25,7 @@ namespace
 {
     struct Options
     {
-        std::string name, save;
+        std::string name;
         bool embedded = false;
         int minWidth = 100, minHeight = 100, width = 0, height = 0;
         double timeout = 30.0;
@@ -79,7 +78,7 @@ namespace
     }
 
     /** The window as it shows on the screen: size, place, and the number of distinct colours. */
-    bool measure (Display* d, Window w, Found& f, const std::string& savePath)
+    bool measure (Display* d, Window w, Found& f)
     {
         XWindowAttributes a {};
         if (XGetWindowAttributes (d, w, &a) == 0 || a.map_state != IsViewable)
@@ -107,24 +106,6 @@ namespace
             for (int x = 0; x < x1 - x0; x += 2)
                 colours.insert (XGetPixel (image, x, y));
         f.colours = (int) colours.size();
-
-        if (! savePath.empty())
-        {
-            if (FILE* out = std::fopen (savePath.c_str(), "wb"))
-            {
-                std::fprintf (out, "P6\n%d %d\n255\n", x1 - x0, y1 - y0);
-                for (int y = 0; y < y1 - y0; ++y)
-                    for (int x = 0; x < x1 - x0; ++x)
-                    {
-                        const auto p = XGetPixel (image, x, y);
-                        const unsigned char rgb[3] { (unsigned char) ((p & image->red_mask) >> 16),
-                                                     (unsigned char) ((p & image->green_mask) >> 8),
-                                                     (unsigned char) (p & image->blue_mask) };
-                        std::fwrite (rgb, 1, 3, out);
-                    }
-                std::fclose (out);
-            }
-        }
 
         XDestroyImage (image);
         return true;
@@ -169,7 +150,6 @@ int main (int argc, char** argv)
         if (value == nullptr) { std::fprintf (stderr, "missing value after %s\n", arg.c_str()); return 2; }
         ++i;
         if (arg == "--name") o.name = value;
-        else if (arg == "--save") o.save = value;
         else if (arg == "--timeout") o.timeout = std::atof (value);
         else if (arg == "--min-size") { if (! parseSize (value, o.minWidth, o.minHeight)) return 2; }
         else if (arg == "--size") { if (! parseSize (value, o.width, o.height)) return 2; }
@@ -177,7 +157,7 @@ int main (int argc, char** argv)
     }
     if (o.name.empty())
     {
-        std::fprintf (stderr, "usage: lumidor-xprobe --name TEXT [--embedded] [--min-size WxH] [--size WxH] [--timeout S] [--save FILE]\n");
+        std::fprintf (stderr, "usage: lumidor-xprobe --name TEXT [--embedded] [--min-size WxH] [--size WxH] [--timeout S]\n");
         return 2;
     }
 
@@ -212,14 +192,12 @@ int main (int argc, char** argv)
             for (auto w : candidates)
             {
                 Found f;
-                if (! measure (d, w, f, {}) || f.width < o.minWidth || f.height < o.minHeight)
+                if (! measure (d, w, f) || f.width < o.minWidth || f.height < o.minHeight)
                     continue;
                 last = f;
                 if ((o.width != 0 && (f.width != o.width || f.height != o.height)) || f.colours <= 8)
                     continue;
 
-                if (! o.save.empty())
-                    measure (d, w, f, o.save);
                 std::printf ("lumidor-xprobe: window 0x%lx %dx%d at %d,%d shows %d colours\n", f.window, f.width, f.height,
                              f.x, f.y, f.colours);
                 XCloseDisplay (d);
