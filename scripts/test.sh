@@ -23,7 +23,14 @@ step "build"
 
 scripts/validate-lv2.sh "$build/plugin/LumidorV3_artefacts/Release/LV2/LumidorV3.lv2"
 
-(cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600)
+(cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600) \
+    | tee "$build/ctest.log"
+# Every test of this build runs: one that skips itself (the display tests without a display) would
+# let the run pass with less tested.
+if grep -q "The following tests did not run" "$build/ctest.log"; then
+    echo "test: tests were skipped (listed above)" >&2
+    exit 1
+fi
 step "tests"
 
 if [ "${LUMIDOR_TEST_QUICK:-0}" = 1 ]; then
