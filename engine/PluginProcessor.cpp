@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -397,6 +398,21 @@ namespace
         for (int i = 0; i < numSamples; ++i)
             out[i] = gain.getNextValue();
     }
+
+    /** Calls f with the channel layout (stereo or mono) and whether the low cut runs, both as
+        compile-time constants (std::true_type or std::false_type), for the passes' builds. */
+    template <typename F>
+    LUMIDOR_INLINE void withLayout (bool stereo, bool filtered, F&& f) noexcept
+    {
+        if (stereo && filtered)
+            f (std::true_type {}, std::true_type {});
+        else if (stereo)
+            f (std::true_type {}, std::false_type {});
+        else if (filtered)
+            f (std::false_type {}, std::true_type {});
+        else
+            f (std::false_type {}, std::false_type {});
+    }
 }
 
 void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, bool bufferIsCleared)
@@ -441,37 +457,31 @@ void GuipluginAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
     const bool filtered = knob5 > lowCutActiveAboveHz;
 
+    SquareSums inputSums, outputSums;
+
+    // At the base rate with the model's and the sidechain filter's controls at rest, the whole
+    // chain runs in one pass.
     if (currentOversamplingIndex == 0 && compressor.isSteady() && sidechainFilter.samplesStillGliding() == 0 && ! bufferIsCleared)
-    {
-        // At the base rate with the model's and the sidechain filter's controls at rest, the whole
-        // chain runs in one pass.
-        SquareSums inputSums, outputSums;
         processDirect (channels, numChannels, numSamples, filtered, useSidechain, knob2, inputSums, outputSums);
-        publishRms (inputSums, numChannels, numSamples,
-                    inputLevelLeft, inputLevelRight, inputRmsDetectorLeft, inputRmsDetectorRight);
-        publishPeaks();
-        outputLevelLeft.peak.store (outputBallisticsLeft->envelope);
-        outputLevelRight.peak.store (outputBallisticsRight->envelope);
-        publishRms (outputSums, numChannels, numSamples, outputLevelLeft, outputLevelRight, outputRmsDetectorLeft, outputRmsDetectorRight);
-    }
     else
-    {
-        processInPasses (channels, numChannels, numSamples, filtered, bufferIsCleared, knob2);
-    }
+        processInPasses (channels, numChannels, numSamples, filtered, bufferIsCleared, knob2, inputSums, outputSums);
+
+    publishMeters (inputSums, outputSums, numChannels, numSamples);
 
     smoothedGainReductionDb = smoothGainReduction (smoothedGainReductionDb, compressor.getGainReduction());
     gainReductionNeedle.store (gainReductionToNeedle (smoothedGainReductionDb));
 }
 
 void GuipluginAudioProcessor::processInPasses (float* const* channels, int numChannels, int numSamples, bool filtered,
-                                               bool bufferIsCleared, float sidechainGain) noexcept
+                                               bool bufferIsCleared, float sidechainGain,
+                                               SquareSums& inputSums, SquareSums& outputSums) noexcept
 {
     // Low cut, the dry copy and the sidechain (after the low cut, before the input gain; the
     // detector only ever listens to channel 0, so that is the only channel kept), the sidechain
-    // filter and the input gain.
-    const auto inputSums = processInput (channels, numChannels, numSamples, filtered, ! bufferIsCleared);
-    publishRms (bufferIsCleared ? SquareSums {} : inputSums, numChannels, numSamples,
-                inputLevelLeft, inputLevelRight, inputRmsDetectorLeft, inputRmsDetectorRight);
+    // filter and the input gain. A cleared buffer reads as silence on the input meters.
+    inputSums = processInput (channels, numChannels, numSamples, filtered, ! bufferIsCleared);
+    if (bufferIsCleared)
+        inputSums = {};
 
     // Compressor section, at the base rate or oversampled.
     const bool stereo = numChannels > 1;
@@ -505,11 +515,8 @@ void GuipluginAudioProcessor::processInPasses (float* const* channels, int numCh
         oversampler.processDown (lanes, sidechainLane, static_cast<size_t> (numSamples));
     }
 
-    publishPeaks();
-
     // Mix and output, the output meters.
-    const auto outputSums = processOutput (channels, numChannels, numSamples);
-    publishRms (outputSums, numChannels, numSamples, outputLevelLeft, outputLevelRight, outputRmsDetectorLeft, outputRmsDetectorRight);
+    outputSums = processOutput (channels, numChannels, numSamples);
 }
 
 namespace
@@ -755,14 +762,11 @@ void GuipluginAudioProcessor::processDirect (float* const* channels, int numChan
 
     InstructionSet::run ([&] () LUMIDOR_KERNEL
     {
-        if (stereo && filtered)
-            directPass<true, true> (io, numSamples, pieces, lowCut, sidechainFilter, compressor, inputPeaks, outputPeaks, inputSquares, outputSquares);
-        else if (stereo)
-            directPass<true, false> (io, numSamples, pieces, lowCut, sidechainFilter, compressor, inputPeaks, outputPeaks, inputSquares, outputSquares);
-        else if (filtered)
-            directPass<false, true> (io, numSamples, pieces, lowCut, sidechainFilter, compressor, inputPeaks, outputPeaks, inputSquares, outputSquares);
-        else
-            directPass<false, false> (io, numSamples, pieces, lowCut, sidechainFilter, compressor, inputPeaks, outputPeaks, inputSquares, outputSquares);
+        withLayout (stereo, filtered, [&] (auto isStereo, auto isFiltered) LUMIDOR_KERNEL
+        {
+            directPass<decltype (isStereo)::value, decltype (isFiltered)::value> (io, numSamples, pieces, lowCut, sidechainFilter, compressor,
+                                                                                  inputPeaks, outputPeaks, inputSquares, outputSquares);
+        });
     });
 
     *inputBallisticsLeft = inputPeaks[0];
@@ -816,17 +820,6 @@ namespace
         sumLeft = left;
         sumRight = stereo ? right : left;
     }
-
-    /** The sidechain filter over samples [from, to) of the dry copy's first channel. Its own loop:
-        its state then stays in registers, and its recursion runs undisturbed. */
-    template <bool gliding>
-    LUMIDOR_INLINE void sidechainPass (SidechainLadder& filter, const float* in, float* out, int from, int to) noexcept
-    {
-        typename SidechainLadder::template Stepper<gliding> ladder (filter);
-        for (int i = from; i < to; ++i)
-            out[i] = ladder.step (in[i]);
-        ladder.finish();
-    }
 }
 
 GuipluginAudioProcessor::SquareSums GuipluginAudioProcessor::processInput (float* const* channels, int numChannels, int numSamples,
@@ -839,28 +832,18 @@ GuipluginAudioProcessor::SquareSums GuipluginAudioProcessor::processInput (float
 
     // A cleared buffer gives silent copies (the low cut may still ring in the main path).
     const float copyGain = keepCopies ? 1.0f : 0.0f;
-
-    // While the sidechain filter's controls glide, each sample takes its own coefficients.
-    const int gliding = static_cast<int> (std::min (static_cast<size_t> (numSamples), sidechainFilter.samplesStillGliding()));
     SquareSums sums;
 
     InstructionSet::run ([&] () LUMIDOR_KERNEL
     {
-        if (stereo && filtered)
-            inputPass<true, true> (lowCut, channels, dry, gain, copyGain, numSamples, sums.left, sums.right);
-        else if (stereo)
-            inputPass<true, false> (lowCut, channels, dry, gain, copyGain, numSamples, sums.left, sums.right);
-        else if (filtered)
-            inputPass<false, true> (lowCut, channels, dry, gain, copyGain, numSamples, sums.left, sums.right);
-        else
-            inputPass<false, false> (lowCut, channels, dry, gain, copyGain, numSamples, sums.left, sums.right);
-
-        if (gliding > 0)
-            sidechainPass<true> (sidechainFilter, dry[0], key, 0, gliding);
-        if (gliding < numSamples)
-            sidechainPass<false> (sidechainFilter, dry[0], key, gliding, numSamples);
+        withLayout (stereo, filtered, [&] (auto isStereo, auto isFiltered) LUMIDOR_KERNEL
+        {
+            inputPass<decltype (isStereo)::value, decltype (isFiltered)::value> (lowCut, channels, dry, gain, copyGain, numSamples,
+                                                                                 sums.left, sums.right);
+        });
     });
 
+    sidechainFilter.process (dry[0], key, static_cast<size_t> (numSamples));
     return sums;
 }
 
@@ -925,23 +908,32 @@ GuipluginAudioProcessor::SquareSums GuipluginAudioProcessor::processOutput (floa
             outputPass<false> (channels, dry, dryGains, wetGains, outputGains, numSamples, leftPeaks, rightPeaks, sums.left, sums.right);
     });
 
-    outputLevelLeft.peak.store (leftPeaks.envelope);
-    outputLevelRight.peak.store (rightPeaks.envelope);
     return sums;
 }
 
-void GuipluginAudioProcessor::publishRms (SquareSums sums, int numChannels, int numSamples, Level& left, Level& right,
-                                          RMSLevelDetector& leftDetector, RMSLevelDetector& rightDetector) noexcept
+void GuipluginAudioProcessor::publishMeters (SquareSums inputSums, SquareSums outputSums, int numChannels, int numSamples) noexcept
 {
-    // One entry per block into each window; a mono bus shows its one reading on both sides.
-    auto blockRms = [numSamples] (double sum) { return numSamples > 0 ? static_cast<float> (std::sqrt (sum / numSamples)) : 0.0f; };
+    // The RMS windows take one entry per block; a mono bus shows its one reading on both sides.
+    auto publishRms = [numChannels, numSamples] (SquareSums sums, Level& left, Level& right,
+                                                 RMSLevelDetector& leftDetector, RMSLevelDetector& rightDetector)
+    {
+        auto blockRms = [numSamples] (double sum) { return numSamples > 0 ? static_cast<float> (std::sqrt (sum / numSamples)) : 0.0f; };
 
-    left.rms.store (leftDetector.pushBlock (blockRms (sums.left)));
+        left.rms.store (leftDetector.pushBlock (blockRms (sums.left)));
 
-    if (numChannels > 1)
-        right.rms.store (rightDetector.pushBlock (blockRms (sums.right)));
-    else
-        right.rms.store (leftDetector.getRms());
+        if (numChannels > 1)
+            right.rms.store (rightDetector.pushBlock (blockRms (sums.right)));
+        else
+            right.rms.store (leftDetector.getRms());
+    };
+
+    publishRms (inputSums, inputLevelLeft, inputLevelRight, inputRmsDetectorLeft, inputRmsDetectorRight);
+    publishRms (outputSums, outputLevelLeft, outputLevelRight, outputRmsDetectorLeft, outputRmsDetectorRight);
+
+    inputLevelLeft.peak.store (inputBallisticsLeft->envelope);
+    inputLevelRight.peak.store (inputBallisticsRight->envelope);
+    outputLevelLeft.peak.store (outputBallisticsLeft->envelope);
+    outputLevelRight.peak.store (outputBallisticsRight->envelope);
 }
 
 void GuipluginAudioProcessor::runCompressor (float* left, float* right, std::size_t stride,
@@ -961,12 +953,6 @@ void GuipluginAudioProcessor::runCompressor (float* left, float* right, std::siz
 
         inputPeaks.finish();
     });
-}
-
-void GuipluginAudioProcessor::publishPeaks() noexcept
-{
-    inputLevelLeft.peak.store (inputBallisticsLeft->envelope);
-    inputLevelRight.peak.store (inputBallisticsRight->envelope);
 }
 
 juce::AudioProcessorEditor* GuipluginAudioProcessor::createEditor()

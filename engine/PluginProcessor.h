@@ -131,7 +131,6 @@ private:
     void runCompressor (float* left, float* right, std::size_t stride, float* sidechain, std::size_t sidechainStride,
                         std::size_t numSamples, float sidechainGain) noexcept;
     void resetProcessingState();
-    void publishPeaks() noexcept;
     /** Sums of squares of one block's two channels (a mono bus: the one channel, twice). */
     struct SquareSums
     {
@@ -139,25 +138,26 @@ private:
     };
 
     /** The chain in passes over the block: input, the model (at the base rate or oversampled),
-        output; with the meters. */
+        output; the meters' followers stepped, their sums of squares returned. */
     void processInPasses (float* const* channels, int numChannels, int numSamples, bool filtered, bool bufferIsCleared,
-                          float sidechainGain) noexcept;
+                          float sidechainGain, SquareSums& inputSums, SquareSums& outputSums) noexcept;
 
     /** The chain at the base rate in one pass, sample by sample, while the model's smoothers are at
         rest; the meters' followers stepped, their sums of squares returned. */
     void processDirect (float* const* channels, int numChannels, int numSamples, bool filtered,
                         bool listenToSidechain, float sidechainGain, SquareSums& inputSums, SquareSums& outputSums) noexcept;
 
-    /** Low cut, dry and sidechain copies, sidechain filter and input gain, in one pass over the
-        block; returns the input's sums of squares. */
+    /** Low cut, dry copy and input gain in one pass over the block, then the sidechain filter from
+        the dry copy's first channel into the sidechain; returns the input's sums of squares. */
     SquareSums processInput (float* const* channels, int numChannels, int numSamples, bool filtered, bool keepCopies) noexcept;
 
-    /** Dry and wet mix and output gain in one pass, with the output peak meters; returns the
+    /** Dry and wet mix and output gain in one pass, with the output peak followers; returns the
         output's sums of squares. */
     SquareSums processOutput (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    void publishRms (SquareSums sums, int numChannels, int numSamples, Level& left, Level& right,
-                     RMSLevelDetector& leftDetector, RMSLevelDetector& rightDetector) noexcept;
+    /** The block's meter readings: the RMS windows take the sums of squares, the peaks are read
+        off the followers. */
+    void publishMeters (SquareSums inputSums, SquareSums outputSums, int numChannels, int numSamples) noexcept;
     void passBypassed (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
     juce::AudioBuffer<float> dryBuffer, sidechainBuffer;

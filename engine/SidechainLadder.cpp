@@ -131,8 +131,10 @@ SidechainLadder::LookAhead SidechainLadder::lookAheadFor (Coefficients k) noexce
     return weights;
 }
 
-void SidechainLadder::process (float* samples, std::size_t numSamples) noexcept
+void SidechainLadder::process (const float* input, float* output, std::size_t numSamples) noexcept
 {
+    // Each part in a loop of its own: the stepper's state then stays in registers, and its
+    // recursion runs undisturbed.
     InstructionSet::run ([&] () LUMIDOR_KERNEL
     {
         const std::size_t gliding = std::min (numSamples, samplesStillGliding());
@@ -142,7 +144,7 @@ void SidechainLadder::process (float* samples, std::size_t numSamples) noexcept
         {
             Stepper<true> stepper (*this);
             for (; i < gliding; ++i)
-                samples[i] = stepper.step (samples[i]);
+                output[i] = stepper.step (input[i]);
             stepper.finish();
         }
 
@@ -150,7 +152,7 @@ void SidechainLadder::process (float* samples, std::size_t numSamples) noexcept
         {
             Stepper<false> stepper (*this);
             for (; i < numSamples; ++i)
-                samples[i] = stepper.step (samples[i]);
+                output[i] = stepper.step (input[i]);
             stepper.finish();
         }
     });

@@ -48,8 +48,10 @@ public:
     /** Resonance 0 to 1 (mapped to 0.1 to 1), smoothed over 50 ms. */
     void setResonance (float newResonance) noexcept;
 
-    /** Filters numSamples samples in place. */
-    void process (float* samples, std::size_t numSamples) noexcept;
+    /** Filters numSamples samples of input into output (the same array, or one that does not
+        overlap it), in the active build: while the controls glide each sample takes its own
+        coefficients, after that constant ones. */
+    void process (const float* input, float* output, std::size_t numSamples) noexcept;
 
     /** How many of the next samples still see the cutoff or resonance glide; after them both are
         constant until they are set again. */

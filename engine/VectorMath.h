@@ -8,8 +8,7 @@
 
 /** Logarithms and exponentials eight values at a time, for the compressor's gain computer. Both
     agree with std::log2 and std::exp2 within two units in the last place over the ranges given;
-    neither allocates. The lane functions are inlined into the caller's loop (and so into each
-    build of it); the array functions run them in the active build. */
+    neither allocates. They are inlined into the caller's loop, and so into each build of it. */
 namespace VectorMath
 {
     using Floats = float __attribute__ ((vector_size (32)));
@@ -86,11 +85,5 @@ namespace VectorMath
         // 2 / ln 2 turns the doubled natural logarithm into a base-2 one.
         return __builtin_convertvector (e, Floats) + (u * p) * 2.8853900817779268f;
     }
-
-    /** 2^x for each of count values, in place. */
-    void exp2InPlace (float* values, std::size_t count) noexcept;
-
-    /** log2 (x) for each of count values, in place. */
-    void log2InPlace (float* values, std::size_t count) noexcept;
 }
 

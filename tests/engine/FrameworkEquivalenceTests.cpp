@@ -141,7 +141,7 @@ TEST (SidechainLadder, MatchesTheFrameworkLadderWithinFloatRounding)
             float* channels[] = { a.data() };
             juce::dsp::AudioBlock<float> block (channels, 1, static_cast<size_t> (n));
             reference.process (juce::dsp::ProcessContextReplacing<float> (block));
-            ours.process (b.data(), static_cast<size_t> (n));
+            ours.process (b.data(), b.data(), static_cast<size_t> (n));
 
             for (int i = 0; i < n; ++i)
             {

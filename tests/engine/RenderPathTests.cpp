@@ -124,7 +124,9 @@ namespace
 }
 
 // The benchmark's settings (low cut 40 Hz, half dry, threshold 15 dB) at one factor, with the
-// sidechain filter on across its resonance and cutoff ranges and off, as compressor and limiter.
+// sidechain filter on across its resonance and cutoff ranges and off, as compressor and limiter;
+// a mono bus with the filter off and on. The settings hold still, so at 1x the single-pass path
+// runs most of the time.
 class RenderPathAtFactor : public testing::TestWithParam<std::tuple<int, InstructionSet::Kind>> {};
 
 TEST_P (RenderPathAtFactor, MatchesTheReferenceChainOverTheSettingsTable)
@@ -134,8 +136,8 @@ TEST_P (RenderPathAtFactor, MatchesTheReferenceChainOverTheSettingsTable)
     const auto signal = BenchSignal::makeInterleavedStereo (rate, 3.0);
     Deviation overall;
 
-    struct Case { bool sidechain; float knob4, knob3; };
-    std::vector<Case> cases { { false, 0.0f, 60.0f } };
+    struct Case { bool sidechain; float knob4, knob3; bool stereo = true; };
+    std::vector<Case> cases { { false, 0.0f, 60.0f }, { false, 0.0f, 60.0f, false }, { true, 0.5f, 60.0f, false } };
     for (float knob4 : { 0.0f, 0.5f, 1.0f })
         for (float knob3 : { 20.0f, 60.0f, 200.0f })
             cases.push_back ({ true, knob4, knob3 });
@@ -144,6 +146,7 @@ TEST_P (RenderPathAtFactor, MatchesTheReferenceChainOverTheSettingsTable)
         for (bool limiter : { false, true })
         {
             ProcessorHarness h;
+            h.setStereo (c.stereo);
             h.set ("knob5", 40.0f);
             h.set ("knob7", 50.0f);
             h.set ("knob6", 15.0f);
@@ -154,7 +157,7 @@ TEST_P (RenderPathAtFactor, MatchesTheReferenceChainOverTheSettingsTable)
             h.set ("comp power", limiter ? 1.0f : 0.0f);
 
             const auto d = compareWithReference (h, signal, 512);
-            expectWithinTolerance (d, "sidechain " + std::to_string (c.sidechain) + " knob4 " + std::to_string (c.knob4)
+            expectWithinTolerance (d, std::string (c.stereo ? "stereo" : "mono") + " sidechain " + std::to_string (c.sidechain) + " knob4 " + std::to_string (c.knob4)
                                           + " knob3 " + std::to_string (c.knob3) + " limiter " + std::to_string (limiter));
             overall.include (d);
         }

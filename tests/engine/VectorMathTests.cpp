@@ -2,6 +2,7 @@
 
 #include "VectorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,24 @@ namespace
         if (ia < 0) ia = std::numeric_limits<std::int32_t>::min() - ia;
         if (ib < 0) ib = std::numeric_limits<std::int32_t>::min() - ib;
         return std::llabs (static_cast<std::int64_t> (ia) - ib);
+    }
+
+    /** lanes() over every value, in place, in the active build; the last vector's unused lanes
+        hold 1. */
+    template <VectorMath::Floats (*lanes) (VectorMath::Floats)>
+    void inPlace (float* values, std::size_t count)
+    {
+        InstructionSet::run ([&] () LUMIDOR_KERNEL
+        {
+            for (std::size_t i = 0; i < count; i += 8)
+            {
+                const std::size_t n = std::min<std::size_t> (8, count - i);
+                VectorMath::Floats v = VectorMath::splat (1.0f);
+                std::memcpy (&v, values + i, n * sizeof (float));
+                v = lanes (v);
+                std::memcpy (values + i, &v, n * sizeof (float));
+            }
+        });
     }
 }
 
@@ -37,7 +56,7 @@ TEST_P (VectorMathInBuild, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPl
     for (float v = -126.0f; v <= 126.0f; v += 0.0137f)
         x.push_back (v);
     y = x;
-    VectorMath::exp2InPlace (y.data(), y.size());
+    inPlace<VectorMath::exp2Lanes> (y.data(), y.size());
     for (std::size_t i = 0; i < x.size(); ++i)
         ASSERT_LE (ulpDistance (y[i], std::exp2 (x[i])), 2) << "exp2 " << x[i];
 
@@ -45,7 +64,7 @@ TEST_P (VectorMathInBuild, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPl
     for (float v = 1.0e-30f; v < 1.0e30f; v *= 1.0173f)
         x.push_back (v);
     y = x;
-    VectorMath::log2InPlace (y.data(), y.size());
+    inPlace<VectorMath::log2Lanes> (y.data(), y.size());
     for (std::size_t i = 0; i < x.size(); ++i)
     {
         const float expected = std::log2 (x[i]);
@@ -57,7 +76,7 @@ TEST_P (VectorMathInBuild, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPl
     }
 
     float zero[3] = { 0.0f, -0.0f, 0.0f };
-    VectorMath::exp2InPlace (zero, 3);
+    inPlace<VectorMath::exp2Lanes> (zero, 3);
     EXPECT_EQ (zero[0], 1.0f) << "no reduction must mean a gain of exactly 1";
     EXPECT_EQ (zero[1], 1.0f);
 }
