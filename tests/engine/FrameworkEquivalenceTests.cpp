@@ -2,6 +2,7 @@
 
 #include "engine/InstructionSet.h"
 #include "engine/OversamplingDesign.h"
+#include "ScopedInstructionSet.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -17,7 +18,8 @@ TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerWithinFloatRounding)
     for (int exponent = 1; exponent <= 3; ++exponent)
     {
         SCOPED_TRACE (exponent);
-        const auto previous = InstructionSet::use (kind);
+        const ScopedInstructionSet build (kind);
+        SCOPED_TRACE (build.name());
         constexpr int maxBlock = 256, channels = HalfBandOversampler::maxLanes;
 
         juce::dsp::Oversampling<float> reference (channels, static_cast<size_t> (exponent),
@@ -71,7 +73,6 @@ TEST (HalfBandOversampler, MatchesTheFrameworkOversamplerWithinFloatRounding)
                      InstructionSet::nameOf (kind), (double) worstUp, (double) worstDown);
         EXPECT_LT (worstUp, 2.0e-6f);
         EXPECT_LT (worstDown, 2.0e-6f);
-        InstructionSet::use (previous);
     }
 }
 
@@ -105,7 +106,8 @@ TEST (SidechainLadder, MatchesTheFrameworkLadderWithinFloatRounding)
 {
     for (auto kind : InstructionSet::supported())
     {
-        const auto previous = InstructionSet::use (kind);
+        const ScopedInstructionSet build (kind);
+        SCOPED_TRACE (build.name());
         juce::dsp::LadderFilter<float> reference; // its default: 12 dB/octave low-pass, drive 1.2
         reference.prepare ({ 48000.0, 512, 1 });
         SidechainLadder ours;
@@ -153,7 +155,6 @@ TEST (SidechainLadder, MatchesTheFrameworkLadderWithinFloatRounding)
         std::printf ("[ deviation ] ladder, %s build: %.3g (largest output %.3g)\n",
                      InstructionSet::nameOf (kind), (double) worst, (double) largest);
         EXPECT_LT (worst, 1.0e-4f * largest);
-        InstructionSet::use (previous);
     }
 }
 
@@ -166,7 +167,8 @@ TEST (LowCutFilter, MatchesTheFrameworkFilterSampleForSample)
 {
     for (auto kind : InstructionSet::supported())
     {
-        const auto previous = InstructionSet::use (kind);
+        const ScopedInstructionSet build (kind);
+        SCOPED_TRACE (build.name());
         juce::dsp::IIR::Filter<float> reference[2];
         LowCutFilter ours;
 
@@ -210,6 +212,5 @@ TEST (LowCutFilter, MatchesTheFrameworkFilterSampleForSample)
                     ASSERT_EQ (actual[ch][i], expected[ch][i]) << "block " << blockIndex << " channel " << ch << " sample " << i;
         }
 
-        InstructionSet::use (previous);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "OptoCompressor.h"
 #include "InstructionSet.h"
+#include "ScopedInstructionSet.h"
 
 #include <cmath>
 #include <cstdint>
@@ -296,7 +297,8 @@ TEST (OptoCompressor, BlockProcessingMatchesSampleBySample)
     for (auto kind : InstructionSet::supported())
     for (bool stereo : { true, false })
     {
-        const auto previous = InstructionSet::use (kind);
+        const ScopedInstructionSet build (kind);
+        SCOPED_TRACE (build.name());
         Opto perSample, perBlock;
         std::uint32_t seed = 11;
         auto noise = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (seed >> 8) / 8388608.0f - 1.0f; };
@@ -352,6 +354,5 @@ TEST (OptoCompressor, BlockProcessingMatchesSampleBySample)
         }
 
         EXPECT_LT (worst, 1e-5f) << (stereo ? "stereo" : "mono");
-        InstructionSet::use (previous);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ProcessorTestUtils.h"
 #include "ReferenceChain.h"
+#include "ScopedInstructionSet.h"
 #include "engine/InstructionSet.h"
 #include "bench/BenchSignal.h"
 
@@ -97,18 +98,6 @@ namespace
         EXPECT_LE (d.reductionDb, reductionToleranceDb) << what;
         EXPECT_LE (d.meters, 1.0e-4f) << what;
     }
-
-    /** Runs the render path in one build for the life of the object. */
-    class ScopedInstructionSet
-    {
-    public:
-        explicit ScopedInstructionSet (InstructionSet::Kind kind) : previous (InstructionSet::active()), used (InstructionSet::use (kind)) {}
-        ~ScopedInstructionSet() { InstructionSet::use (previous); }
-        std::string name() const { return std::string (InstructionSet::nameOf (used)) + " build"; }
-
-    private:
-        InstructionSet::Kind previous, used;
-    };
 
     /** The builds this processor runs. */
     testing::internal::ParamGenerator<InstructionSet::Kind> everyBuild()

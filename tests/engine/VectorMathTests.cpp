@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ScopedInstructionSet.h"
 #include "VectorMath.h"
 
 #include <algorithm>
@@ -43,9 +44,7 @@ namespace
 class VectorMathInBuild : public testing::TestWithParam<InstructionSet::Kind>
 {
 protected:
-    void SetUp() override { previous = InstructionSet::use (GetParam()); }
-    void TearDown() override { InstructionSet::use (previous); }
-    InstructionSet::Kind previous {};
+    const ScopedInstructionSet build { GetParam() };
 };
 
 TEST_P (VectorMathInBuild, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPlace)
