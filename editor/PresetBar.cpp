@@ -108,18 +108,26 @@ void GuipluginAudioProcessorEditor::savePreset (const juce::String& name, bool r
 
 void GuipluginAudioProcessorEditor::showDeletePresetDialog()
 {
-    const auto name = processorRef.presetManager->getCurrentName();
-    if (name.isEmpty())
-        return;
-
-    // The file is decided now, and the dialog deletes exactly it, whatever the host restores
-    // meanwhile. Where two presets share the name, the message says which.
+    // The file is the current preset's (the one last loaded or saved, never one only stepped
+    // onto), decided now: the dialog deletes exactly it, whatever the host restores meanwhile.
     presetSelectorWrapper->refresh();
+    const auto name = processorRef.presetManager->getCurrentName();
     const auto file = presetSelectorWrapper->getCurrentPresetFile();
-    const auto& listing = presetSelectorWrapper->getLibrary().getListing();
-    auto shown = name;
 
-    if (file != juce::File() && listing.countNamed (PresetListing::presetName (file)) > 1)
+    if (file == juce::File())
+    {
+        if (name.isNotEmpty())
+            presetDialog.showMessage ("Delete Preset", "The preset \"" + name + "\" has no file in the presets folder: there is nothing to delete.");
+        return;
+    }
+
+    // The preset by its name where that says which file it is; otherwise (two presets of one
+    // name, a stored name that differs from the file's, no stored name) by its place in the
+    // presets folder.
+    const auto& listing = presetSelectorWrapper->getLibrary().getListing();
+    auto shown = PresetListing::presetName (file);
+
+    if (shown != name || listing.countNamed (shown) > 1)
         shown = file.getRelativePathFrom (processorRef.presetManager->presetsFolder).upToLastOccurrenceOf (".", false, false);
 
     presetDialog.show (PresetDialog::createWindow ("Delete Preset", "Delete \"" + shown + "\"?", { { "Delete", 1 }, { "Cancel", 0 } }),

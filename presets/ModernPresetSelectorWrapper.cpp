@@ -36,7 +36,8 @@ ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager
         launchFileChooser (folder, wildcard, std::move (done));
     };
 
-    // The first poll tick tells the editor the current name (lastSeenName starts empty).
+    // The first poll tick tells the editor the current name, whatever it is by then (an empty
+    // one too: a state restored before that tick may have cleared it).
     library.update();
     applyToSelector (library.getCurrentText());
 
@@ -109,7 +110,7 @@ void ModernPresetSelectorWrapper::applyToSelector (const juce::String& text)
 void ModernPresetSelectorWrapper::timerCallback()
 {
     // Two properties and a string comparison: no file is touched here.
-    if (library.getCurrentText() != lastSeenName)
+    if (lastSeenName != library.getCurrentText())
         refreshFromListing();
 }
 

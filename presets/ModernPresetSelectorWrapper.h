@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FavoritesManager;
@@ -92,7 +93,7 @@ private:
     ModernPresetSelector selector;
     ProcessorPresetManager* presetManager;
     std::function<void()> onPresetLoaded;
-    juce::String lastSeenName;
+    std::optional<juce::String> lastSeenName; // none until the first poll or refresh
     PresetLibrary library;
     int builtGeneration = -1;
     juce::StringArray builtFavorites;

@@ -76,7 +76,8 @@ namespace PresetActions
 
     Outcome saveUserPreset (ProcessorPresetManager& store, const juce::String& name, bool replaceExisting)
     {
-        if (name.isEmpty())
+        // A name of spaces alone is no name: nothing to save, as with an empty field.
+        if (name.trim().isEmpty())
             return {};
 
         const auto problem = checkPresetName (name);
@@ -116,7 +117,10 @@ namespace PresetActions
     {
         const auto name = file.getFileNameWithoutExtension();
 
-        if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        if (file.getFullPathName().isEmpty())
+            return outcome (Outcome::Kind::failed, "There is no preset file to delete.", file);
+
+        if (! file.existsAsFile())
             return outcome (Outcome::Kind::failed, "The preset " + quoted (name) + " no longer exists.", file);
 
         if (! file.isAChildOf (store.presetsFolder) || ! file.getFileName().endsWithIgnoreCase (store.extension))
@@ -129,7 +133,7 @@ namespace PresetActions
 
         store.processor.setStateProperty (store.currentPresetId, juce::String());
         store.processor.setStateProperty (store.presetModifiedId, false);
-        store.forgetRememberedPresetFile();
+        store.forgetPresetFiles();
 
         return outcome (Outcome::Kind::done, {}, file);
     }

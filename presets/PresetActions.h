@@ -40,8 +40,8 @@ namespace PresetActions
 
     /** Saves the current settings as presetsFolder/User/name + extension and makes it the current
         preset. An existing preset is replaced only when replaceExisting is set (else the outcome
-        asks for confirmation); nothing is written for an empty or refused name, and a failed
-        write leaves the disk and the current name as they were. */
+        asks for confirmation); nothing is written for an empty name (or one of spaces alone) or
+        a refused one, and a failed write leaves the disk and the current name as they were. */
     Outcome saveUserPreset (ProcessorPresetManager& store, const juce::String& name, bool replaceExisting);
 
     /** Deletes exactly this preset file, if it is a preset file inside the presets folder, then
@@ -53,7 +53,7 @@ namespace PresetActions
     Outcome loadPreset (ProcessorPresetManager& store, const juce::File& file);
 
     /** The previous (step -1) or next (step 1) preset button: brings the library up to date, then
-        loads the preset that many places from the file last loaded, tried or saved (see
+        loads the preset that many places from the file last tried (see
         PresetLibrary::getNeighbour). With no presets, nothing. */
     Outcome loadNeighbour (PresetLibrary& library, int step);
 }

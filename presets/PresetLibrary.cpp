@@ -29,17 +29,16 @@ juce::String PresetLibrary::getCurrentText() const
     return text;
 }
 
-int PresetLibrary::getRememberedIndex() const
+std::optional<int> PresetLibrary::getLoadedIndex() const
 {
-    const auto remembered = store.getRememberedPresetFile();
-    return remembered != juce::File() ? listing.indexOf (remembered) : -1;
+    const auto loaded = store.getLoadedPresetFile();
+    return loaded != juce::File() ? std::optional<int> (listing.indexOf (loaded)) : std::nullopt;
 }
 
 int PresetLibrary::getCurrentPresetIndex() const
 {
-    const auto remembered = getRememberedIndex();
-    if (remembered >= 0)
-        return remembered;
+    if (const auto loaded = getLoadedIndex())
+        return *loaded;
 
     const auto name = store.getCurrentName();
     return name.isNotEmpty() ? listing.firstIndexNamed (name) : -1;
@@ -57,7 +56,9 @@ juce::File PresetLibrary::getNeighbour (int step) const
     if (count == 0)
         return {};
 
-    const auto current = getCurrentPresetIndex();
+    const auto tried = store.getLastTriedPresetFile();
+    const auto triedIndex = tried != juce::File() ? listing.indexOf (tried) : -1;
+    const auto current = triedIndex >= 0 ? triedIndex : getCurrentPresetIndex();
     int target;
 
     if (current < 0)
@@ -141,9 +142,8 @@ std::vector<PresetCategory> PresetLibrary::buildCategories() const
 
 int PresetLibrary::getMarkedPresetIndex (const std::vector<PresetCategory>& categories, const juce::String& currentText) const
 {
-    const auto remembered = getRememberedIndex();
-    if (remembered >= 0)
-        return remembered;
+    if (const auto loaded = getLoadedIndex())
+        return *loaded;
 
     auto name = currentText;
     while (name.endsWithChar ('*'))

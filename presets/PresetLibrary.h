@@ -2,6 +2,7 @@
 
 #include "PresetListing.h"
 
+#include <optional>
 #include <vector>
 
 class ProcessorPresetManager;
@@ -38,16 +39,21 @@ public:
     /** The current preset's name as the tree holds it, followed by "*" when marked modified. */
     juce::String getCurrentText() const;
 
-    /** The number of the current preset: the file last loaded, tried or saved, while the tree
-        still carries the name it left and the file is listed; otherwise the first preset in
-        numbering order whose name is the current name; otherwise -1. */
+    /** The number of the current preset, the one the label, the heart, the menu's mark and delete
+        act on. While the store knows the file last loaded or saved (ProcessorPresetManager::
+        getLoadedPresetFile), that file's number, or -1 when it is no longer listed: never another
+        file that happens to carry its name. Otherwise (a state restored by the host, the store as
+        it starts) the first preset in numbering order whose name is the current name, or -1 when
+        the name is empty or no preset carries it. */
     int getCurrentPresetIndex() const;
 
     /** The listed file of getCurrentPresetIndex(), or an empty File. */
     juce::File getCurrentPresetFile() const;
 
-    /** The preset step places after the current one (negative: before), wrapping round; with no
-        current preset, next is the first and previous the last. Empty when there are none. */
+    /** The preset step places after the one the steps stand on (negative: before), wrapping round:
+        the file last tried while it is listed and the tree still carries the name it had then,
+        else the current preset. With neither, next is the first and previous the last. Empty when
+        there are no presets. */
     juce::File getNeighbour (int step) const;
 
     /** The browser's categories, in order: "Favorites" (favourites that are listed presets directly
@@ -56,8 +62,9 @@ public:
         categories without presets are left out. */
     std::vector<PresetCategory> buildCategories() const;
 
-    /** The number the browser marks as current: the remembered file when it is listed; otherwise
-        the last preset in category order whose name is currentText without trailing "*". */
+    /** The number the browser marks as current: the loaded file's number as getCurrentPresetIndex
+        gives it; without a loaded file, the last preset in category order whose name is
+        currentText without trailing "*". */
     int getMarkedPresetIndex (const std::vector<PresetCategory>& categories, const juce::String& currentText) const;
 
     /** True when the file is listed and is one of the favourites. */
@@ -66,7 +73,9 @@ public:
     ProcessorPresetManager& store;
 
 private:
-    int getRememberedIndex() const;
+    /** The listed number of the store's loaded preset file (-1: not listed), or none when the
+        store knows no loaded file. */
+    std::optional<int> getLoadedIndex() const;
 
     PresetListing listing;
     int generation = 0;

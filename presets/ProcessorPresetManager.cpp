@@ -46,7 +46,7 @@ bool ProcessorPresetManager::savePresetInternal (juce::File file)
 
     processor.setStateProperty (currentPresetId, name);
     processor.setStateProperty (presetModifiedId, false);
-    rememberPresetFile (file);
+    loadedFile = triedFile = remember (file);
     return true;
 }
 
@@ -73,8 +73,13 @@ ProcessorPresetManager::LoadResult ProcessorPresetManager::loadPresetFile (const
                       : loadPresetData (data.getData(), data.getSize())                     ? LoadResult::loaded
                                                                                                : LoadResult::refused;
 
-    // Loaded or not, this is where the user now stands in the list of presets.
-    rememberPresetFile (file);
+    // Loaded or not, this is where the user now stands in the list of presets; only a preset
+    // that was loaded becomes the current one.
+    triedFile = remember (file);
+
+    if (result == LoadResult::loaded)
+        loadedFile = triedFile;
+
     return result;
 }
 
@@ -95,21 +100,29 @@ bool ProcessorPresetManager::loadPresetData (const void* data, size_t numBytes)
     return isStateBlockOfOurs (data, numBytes) && processor.applyStateBlock (data, numBytes);
 }
 
-juce::File ProcessorPresetManager::getRememberedPresetFile() const
+juce::File ProcessorPresetManager::getLoadedPresetFile() const
 {
-    return rememberedFile != juce::File() && getCurrentName() == rememberedName ? rememberedFile : juce::File();
+    return whileStillNamed (loadedFile);
 }
 
-void ProcessorPresetManager::forgetRememberedPresetFile()
+juce::File ProcessorPresetManager::getLastTriedPresetFile() const
 {
-    rememberedFile = juce::File();
-    rememberedName.clear();
+    return whileStillNamed (triedFile);
 }
 
-void ProcessorPresetManager::rememberPresetFile (const juce::File& file)
+void ProcessorPresetManager::forgetPresetFiles()
 {
-    rememberedFile = file;
-    rememberedName = getCurrentName();
+    loadedFile = triedFile = {};
+}
+
+ProcessorPresetManager::NamedFile ProcessorPresetManager::remember (const juce::File& file) const
+{
+    return { file, getCurrentName() };
+}
+
+juce::File ProcessorPresetManager::whileStillNamed (const NamedFile& remembered) const
+{
+    return remembered.file != juce::File() && getCurrentName() == remembered.name ? remembered.file : juce::File();
 }
 
 juce::String ProcessorPresetManager::getCurrentName() const

@@ -45,14 +45,20 @@ public:
         another kind, or more than PresetFiles::maxFileBytes) changes nothing and returns false. */
     bool loadPresetData (const void* data, size_t numBytes);
 
-    /** The preset file last loaded, tried or saved, as long as the tree still carries the preset
-        name it left (a state restored since names another preset); otherwise an empty File. Two
-        presets can share a name, and a file's stored name can differ from its file name: the
-        browser steps and deletes from this path rather than from the name. */
-    juce::File getRememberedPresetFile() const;
+    /** The current preset's file: the preset file whose contents were last loaded or saved, as
+        long as the tree still carries the name it left (a state restored since names another
+        preset); otherwise an empty File. A load that fails leaves it as it was. Two presets can
+        share a name, a file's stored name can differ from its file name and a file may store no
+        name at all: the heart and delete act on this path rather than on the name. */
+    juce::File getLoadedPresetFile() const;
 
-    /** Forgets the remembered file (it was deleted). */
-    void forgetRememberedPresetFile();
+    /** Where previous and next stand: the preset file last tried (loaded or not) or saved, as long
+        as the tree still carries the name it had then; otherwise an empty File. A file that
+        cannot be loaded is stepped past from here, while the loaded preset stays current. */
+    juce::File getLastTriedPresetFile() const;
+
+    /** Forgets both files (the current preset's file was deleted). */
+    void forgetPresetFiles();
 
     /** Asks for a preset file to load, given the folder to start in and the wildcard; returns an
         empty File on cancel. Empty unless set: a chooser that answers at once would have to run
@@ -75,10 +81,17 @@ public:
     bool isCurrentPresetModified() const;
 
 private:
-    void rememberPresetFile (const juce::File& file);
+    /** A preset file with the current preset name at the moment it was remembered. */
+    struct NamedFile
+    {
+        juce::File file;
+        juce::String name;
+    };
 
-    juce::File rememberedFile;
-    juce::String rememberedName;
+    NamedFile remember (const juce::File& file) const;
+    juce::File whileStillNamed (const NamedFile& remembered) const;
+
+    NamedFile loadedFile, triedFile;
 
     bool isStateBlockOfOurs (const void* data, size_t numBytes) const;
 

@@ -11,17 +11,20 @@ using namespace PresetTestSupport;
 
 namespace
 {
-    class PresetBar : public EditorWindowTest
+    /** The editor in a window over a presets folder of the fixture's making. */
+    class PresetBarTest : public EditorWindowTest
     {
     protected:
+        /** Writes the presets the test starts with (the store has written Default.rcp). */
+        virtual void writePresets() = 0;
+
         void SetUp() override
         {
             EditorWindowTest::SetUp();
             if (IsSkipped())
                 return;
 
-            writeBytes (folder().getChildFile ("a.rcp"), presetText ("a", false, "10.0"));
-            writeBytes (folder().getChildFile ("User/b.rcp"), presetText ("b", false, "20.0"));
+            writePresets();
             editorInWindow = &openInWindow();
         }
 
@@ -76,6 +79,16 @@ namespace
         }
 
         GuipluginAudioProcessorEditor* editorInWindow = nullptr;
+    };
+
+    class PresetBar : public PresetBarTest
+    {
+    protected:
+        void writePresets() override
+        {
+            writeBytes (folder().getChildFile ("a.rcp"), presetText ("a", false, "10.0"));
+            writeBytes (folder().getChildFile ("User/b.rcp"), presetText ("b", false, "20.0"));
+        }
     };
 }
 
@@ -254,3 +267,135 @@ TEST_F (PresetBar, ClosingTheEditorWithADialogOrTheMenuOpenIsSafe)
         EXPECT_TRUE (folder().getChildFile ("User/b.rcp").existsAsFile());
     }
 }
+
+namespace
+{
+    /** A sequence of preset-bar actions, then what the label shows, what the heart writes into the
+        favourites and what a confirmed delete removes. */
+    struct SequenceRow
+    {
+        const char* what;
+        std::vector<std::string> steps; // "<", ">", "restore NAME" (a host restores a state naming NAME), "remove FILE"
+        const char* label;
+        const char* heartWrites; // the favourites entry, or "" when nothing may be written
+        const char* deleteSays;  // the delete button's message, or "" when it opens no dialog
+        const char* deletes;     // the file a confirmed delete removes, or ""
+    };
+
+    void PrintTo (const SequenceRow& row, std::ostream* os) { *os << row.what; }
+
+    /** Presets in numbering order: 0 Default (written by the store), 1 Foreign (a tree of another
+        kind: refused), 2 Take (knob7 11), 3 User/Huge (too large to read), 4 User/NoName (no
+        stored name), 5 User/Take (knob7 33). */
+    class PresetBarSequence : public PresetBarTest,
+                              public ::testing::WithParamInterface<SequenceRow>
+    {
+    protected:
+        void writePresets() override
+        {
+            const auto withKnob7 = [] (const std::string& attributes, int knob7)
+            {
+                return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Lumidor" + attributes + ">\r\n"
+                       "  <PARAM id=\"knob7\" value=\"" + std::to_string (knob7) + "\"/>\r\n</Lumidor>\r\n";
+            };
+
+            writeBytes (folder().getChildFile ("Foreign.rcp"),
+                        "<?xml version=\"1.0\"?>\r\n<Settings><PARAM id=\"knob7\" value=\"99\"/></Settings>\r\n");
+            writeBytes (folder().getChildFile ("Take.rcp"), withKnob7 (" Current_Selected_Preset=\"Take\"", 11));
+            writeBytes (folder().getChildFile ("User/Huge.rcp"), std::string (2 * 1024 * 1024 + 1, ' '));
+            writeBytes (folder().getChildFile ("User/NoName.rcp"), withKnob7 ("", 55));
+            writeBytes (folder().getChildFile ("User/Take.rcp"), withKnob7 (" Current_Selected_Preset=\"Take\"", 33));
+        }
+
+        void run (const std::string& step)
+        {
+            if (step == "<" || step == ">")
+            {
+                clickControl (step == "<" ? "previousPresetButton" : "nextPresetButton");
+
+                // A file that cannot be loaded is reported; the user reads it and goes on.
+                if (auto* open = Access::presetDialog (e()); open != nullptr && open->getName() == "Load Preset")
+                    answer ("OK");
+            }
+            else if (step.rfind ("restore ", 0) == 0)
+            {
+                auto tree = processor.apvts->copyState();
+                tree.setProperty ("Current_Selected_Preset", juce::String (step.substr (8)), nullptr);
+                juce::MemoryOutputStream block;
+                tree.writeToStream (block);
+                processor.setStateInformation (block.getData(), (int) block.getDataSize());
+            }
+            else if (step.rfind ("remove ", 0) == 0)
+            {
+                ASSERT_TRUE (folder().getChildFile (step.substr (7)).deleteFile());
+            }
+            else
+            {
+                FAIL() << "unknown step " << step;
+            }
+        }
+
+        juce::String label() { return Access::presetBrowser (e()).getSelector().displayName; }
+    };
+}
+
+TEST_P (PresetBarSequence, LabelHeartAndDeleteActOnTheCurrentPresetFile)
+{
+    const auto& row = GetParam();
+
+    for (const auto& step : row.steps)
+    {
+        SCOPED_TRACE (step);
+        run (step);
+        ASSERT_EQ (Access::presetDialog (e()), nullptr);
+    }
+
+    pumpUntil ([&] { return label() == row.label; });
+    EXPECT_EQ (label(), juce::String (row.label));
+
+    // The heart writes the current preset's file, or nothing.
+    const auto favorites = folder().getChildFile ("Favorites.txt");
+    auto expected = snapshotOf (folder());
+    clickControl ("heartButton");
+
+    if (*row.heartWrites != 0)
+        expected["Favorites.txt"] = std::string (row.heartWrites) + "\r\n";
+
+    EXPECT_EQ (snapshotOf (folder()), expected);
+    EXPECT_EQ (Access::heart (e()).filled, *row.heartWrites != 0);
+
+    // The delete dialog names exactly the file a confirmation removes; without one, nothing goes.
+    clickControl ("deletePresetButton");
+
+    if (*row.deleteSays == 0)
+    {
+        DesktopTest::pumpMessages (50);
+        EXPECT_EQ (Access::presetDialog (e()), nullptr);
+    }
+    else
+    {
+        EXPECT_EQ (message(), juce::String (row.deleteSays));
+        const auto asks = dialog().getName() == "Delete Preset" && message().startsWith ("Delete ");
+        answer (asks ? "Delete" : "OK");
+        EXPECT_EQ (Access::presetDialog (e()), nullptr) << message();
+    }
+
+    if (*row.deletes != 0)
+        expected.erase (row.deletes);
+
+    EXPECT_EQ (snapshotOf (folder()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PresetBarSequence, ::testing::ValuesIn (std::vector<SequenceRow> {
+    { "Default as the store starts",            {},                             "Default", "Default.rcp",     "Delete \"Default\"?",     "Default.rcp" },
+    { "a refused step leaves Default current",  { ">" },                        "Default", "Default.rcp",     "Delete \"Default\"?",     "Default.rcp" },
+    { "the next step goes on past it",          { ">", ">" },                   "Take",    "Take.rcp",        "Delete \"Take\"?",        "Take.rcp" },
+    { "the second of two presets of one name",  { "<" },                        "Take",    "User/Take.rcp",   "Delete \"User/Take\"?",   "User/Take.rcp" },
+    { "a preset without a stored name",         { "<", "<" },                   "Init",    "User/NoName.rcp", "Delete \"User/NoName\"?", "User/NoName.rcp" },
+    { "an unreadable step leaves it current",   { "<", "<", "<" },              "Init",    "User/NoName.rcp", "Delete \"User/NoName\"?", "User/NoName.rcp" },
+    { "the loaded file was deleted meanwhile",  { ">", ">", "remove Take.rcp" }, "Take",   "",
+      "The preset \"Take\" has no file in the presets folder: there is nothing to delete.", "" },
+    { "a restored name no file carries",        { "restore Elsewhere" },        "Elsewhere", "",
+      "The preset \"Elsewhere\" has no file in the presets folder: there is nothing to delete.", "" },
+    { "a restored state without a name",        { "restore " },                 "Init",    "",                "",                        "" },
+}), [] (const ::testing::TestParamInfo<SequenceRow>& row) { return "row" + std::to_string (row.index); });

@@ -50,6 +50,7 @@ TEST_F (PresetActionsTest, SavedNamesAreCheckedAndOnlyEverWriteIntoTheUserFolder
         { "100 characters",         longName,           Kind::done },
         { "100 two-byte characters", accented,          Kind::done },
         { "empty",                  "",                 Kind::nothing },
+        { "spaces only",            "   ",              Kind::nothing },
         { "traversal",              "../Default",       Kind::refused },
         { "traversal, backslash",   "..\\Default",      Kind::refused },
         { "sub-folder",             "Bass/Deep",        Kind::refused },
@@ -221,24 +222,24 @@ namespace
     };
 }
 
-TEST_F (PresetSteps, PreviousAndNextStepFromTheFileLastLoadedOrTried)
+TEST_F (PresetSteps, PreviousAndNextStepFromTheFileLastTriedWhileTheLoadedOneStaysCurrent)
 {
     ASSERT_TRUE (PresetActions::loadPreset (store(), preset (1)).succeeded());
 
-    // step, expected number, outcome, knob7 afterwards (what was loaded last)
-    const struct { int step; int number; Kind kind; float knob7; } rows[] = {
-        { +1, 2, Kind::refused, 11.0f }, // not a preset: nothing changes, the name stays "Dup"...
-        { +1, 3, Kind::done,    33.0f }, // ...yet the next step goes on from Broken, not back to the first "Dup"
-        { +1, 4, Kind::failed,  33.0f }, // too large to read
-        { +1, 5, Kind::done,    55.0f }, // no stored name
-        { +1, 6, Kind::done,    66.0f }, // stored name "Original", found by no name lookup
-        { +1, 0, Kind::done,    0.0f },  // wraps round to Default
-        { -1, 6, Kind::done,    66.0f },
-        { -1, 5, Kind::done,    55.0f },
-        { -1, 4, Kind::failed,  55.0f },
-        { -1, 3, Kind::done,    33.0f },
-        { -1, 2, Kind::refused, 33.0f },
-        { -1, 1, Kind::done,    11.0f },
+    // step, number stepped to, outcome, current number and knob7 afterwards (what was loaded last)
+    const struct { int step; int number; Kind kind; int current; float knob7; } rows[] = {
+        { +1, 2, Kind::refused, 1, 11.0f }, // not a preset: nothing changes, "Dup" stays current...
+        { +1, 3, Kind::done,    3, 33.0f }, // ...yet the next step goes on from Broken, not back to the first "Dup"
+        { +1, 4, Kind::failed,  3, 33.0f }, // too large to read
+        { +1, 5, Kind::done,    5, 55.0f }, // no stored name
+        { +1, 6, Kind::done,    6, 66.0f }, // stored name "Original", found by no name lookup
+        { +1, 0, Kind::done,    0, 0.0f },  // wraps round to Default
+        { -1, 6, Kind::done,    6, 66.0f },
+        { -1, 5, Kind::done,    5, 55.0f },
+        { -1, 4, Kind::failed,  5, 55.0f }, // the nameless preset stays current, not the file tried
+        { -1, 3, Kind::done,    3, 33.0f },
+        { -1, 2, Kind::refused, 3, 33.0f },
+        { -1, 1, Kind::done,    1, 11.0f },
     };
 
     int rowNumber = 0;
@@ -249,12 +250,14 @@ TEST_F (PresetSteps, PreviousAndNextStepFromTheFileLastLoadedOrTried)
 
         EXPECT_EQ (outcome.kind, row.kind) << outcome.message;
         EXPECT_EQ (outcome.file, preset (row.number));
-        EXPECT_EQ (library.getCurrentPresetIndex(), row.number);
+        EXPECT_EQ (library.getCurrentPresetIndex(), row.current);
+        EXPECT_EQ (library.getMarkedPresetIndex (library.buildCategories(), library.getCurrentText()), row.current); // the menu's mark
+        EXPECT_EQ (store().getLastTriedPresetFile(), preset (row.number));
         EXPECT_FLOAT_EQ (parameterValue ("knob7"), row.knob7);
     }
 }
 
-TEST_F (PresetSteps, WithoutARememberedFileTheNameDecidesAndNoPresetMeansTheEnds)
+TEST_F (PresetSteps, WithoutALoadedFileTheNameDecidesAndNoPresetMeansTheEnds)
 {
     // A state restored by the host names "Dup": the first "Dup" in numbering order is current.
     state().setProperty (store().currentPresetId, "Dup", nullptr);
@@ -298,7 +301,8 @@ TEST_F (PresetSteps, DeleteRemovesExactlyTheFileTheDialogNamed)
         EXPECT_EQ (outcome.kind, Kind::done) << outcome.message;
         EXPECT_EQ (snapshotOf (home.root), expected);
         EXPECT_EQ (currentName(), "");
-        EXPECT_EQ (store().getRememberedPresetFile(), juce::File());
+        EXPECT_EQ (store().getLoadedPresetFile(), juce::File());
+        EXPECT_EQ (store().getLastTriedPresetFile(), juce::File());
     }
 }
 
@@ -326,6 +330,7 @@ TEST_F (PresetSteps, ADeleteThatCannotBeDoneSaysSoAndDeletesNothing)
         const auto outcome = PresetActions::deletePreset (store(), row.file);
         EXPECT_EQ (outcome.kind, row.kind);
         EXPECT_TRUE (outcome.message.isNotEmpty());
+        EXPECT_FALSE (outcome.message.contains ("\"\"")) << outcome.message; // never an empty name in quotes
         EXPECT_EQ (snapshotOf (home.root), before);
         EXPECT_EQ (currentName(), "Dup");
     }
