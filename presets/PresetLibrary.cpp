@@ -56,9 +56,8 @@ juce::File PresetLibrary::getNeighbour (int step) const
     if (count == 0)
         return {};
 
-    const auto tried = store.getLastTriedPresetFile();
-    const auto triedIndex = tried != juce::File() ? listing.indexOf (tried) : -1;
-    const auto current = triedIndex >= 0 ? triedIndex : getCurrentPresetIndex();
+    const auto tried = listing.indexOf (store.getLastTriedPresetFile());
+    const auto current = tried >= 0 ? tried : getCurrentPresetIndex();
     int target;
 
     if (current < 0)

@@ -11,6 +11,9 @@ using namespace PresetTestSupport;
 
 namespace
 {
+    /** A file with the preset extension holding a tree of another kind: the store refuses it. */
+    const std::string otherKindOfTree = "<?xml version=\"1.0\"?>\r\n<Settings><PARAM id=\"knob7\" value=\"99\"/></Settings>\r\n";
+
     /** The editor in a window over a presets folder of the fixture's making. */
     class PresetBarTest : public EditorWindowTest
     {
@@ -223,8 +226,7 @@ TEST_F (PresetBar, DeleteRemovesTheFileTheDialogNamed)
 
 TEST_F (PresetBar, AFileOfAnotherKindIsRefusedWithAMessageAndChangesNothing)
 {
-    writeBytes (folder().getChildFile ("User/Another.rcp"),
-                "<?xml version=\"1.0\"?>\r\n<Settings><PARAM id=\"knob7\" value=\"99\"/></Settings>\r\n");
+    writeBytes (folder().getChildFile ("User/Another.rcp"), otherKindOfTree);
     setValue ("knob7", 42.0f);
 
     clickControl ("nextPresetButton"); // 0 a, 1 Default, 2 User/Another, 3 User/b
@@ -293,18 +295,11 @@ namespace
     protected:
         void writePresets() override
         {
-            const auto withKnob7 = [] (const std::string& attributes, int knob7)
-            {
-                return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Lumidor" + attributes + ">\r\n"
-                       "  <PARAM id=\"knob7\" value=\"" + std::to_string (knob7) + "\"/>\r\n</Lumidor>\r\n";
-            };
-
-            writeBytes (folder().getChildFile ("Foreign.rcp"),
-                        "<?xml version=\"1.0\"?>\r\n<Settings><PARAM id=\"knob7\" value=\"99\"/></Settings>\r\n");
-            writeBytes (folder().getChildFile ("Take.rcp"), withKnob7 (" Current_Selected_Preset=\"Take\"", 11));
+            writeBytes (folder().getChildFile ("Foreign.rcp"), otherKindOfTree);
+            writeBytes (folder().getChildFile ("Take.rcp"), presetWithKnob7 (" Current_Selected_Preset=\"Take\"", 11));
             writeBytes (folder().getChildFile ("User/Huge.rcp"), std::string (2 * 1024 * 1024 + 1, ' '));
-            writeBytes (folder().getChildFile ("User/NoName.rcp"), withKnob7 ("", 55));
-            writeBytes (folder().getChildFile ("User/Take.rcp"), withKnob7 (" Current_Selected_Preset=\"Take\"", 33));
+            writeBytes (folder().getChildFile ("User/NoName.rcp"), presetWithKnob7 ("", 55));
+            writeBytes (folder().getChildFile ("User/Take.rcp"), presetWithKnob7 (" Current_Selected_Preset=\"Take\"", 33));
         }
 
         void run (const std::string& step)

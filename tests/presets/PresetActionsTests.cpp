@@ -21,16 +21,9 @@ namespace
 
         std::string relative (const juce::File& file) { return file.getRelativePathFrom (home.root).toStdString(); }
 
-        /** A preset file whose root carries the given attributes; knob7 marks which file was loaded. */
-        static std::string presetWith (const std::string& attributes, int knob7)
-        {
-            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Lumidor" + attributes + ">\r\n"
-                   "  <PARAM id=\"knob7\" value=\"" + std::to_string (knob7) + "\"/>\r\n</Lumidor>\r\n";
-        }
-
         static std::string named (const std::string& name, int knob7)
         {
-            return presetWith (" Current_Selected_Preset=\"" + name + "\" Preset_Has_Been_Modified=\"0\"", knob7);
+            return presetWithKnob7 (" Current_Selected_Preset=\"" + name + "\" Preset_Has_Been_Modified=\"0\"", knob7);
         }
 
         PresetLibrary library { store() };
@@ -210,7 +203,7 @@ namespace
             writeBytes (user ("Broken"), "not a preset at all");
             writeBytes (user ("Dup"), named ("Dup", 33));
             writeBytes (user ("Huge"), std::string (2 * 1024 * 1024, ' '));
-            writeBytes (user ("NoName"), presetWith (" Preset_Has_Been_Modified=\"0\"", 55));
+            writeBytes (user ("NoName"), presetWithKnob7 (" Preset_Has_Been_Modified=\"0\"", 55));
             writeBytes (user ("Renamed"), named ("Original", 66));
         }
 

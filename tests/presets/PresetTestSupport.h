@@ -105,6 +105,14 @@ namespace PresetTestSupport
         return text + "</Lumidor>\r\n";
     }
 
+    /** A preset file that holds only knob7 (its value tells which file was loaded), its root
+        carrying the given attributes (" Current_Selected_Preset=\"x\"", or "" for no stored name). */
+    inline std::string presetWithKnob7 (const std::string& rootAttributes, int knob7)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Lumidor" + rootAttributes + ">\r\n"
+               "  <PARAM id=\"knob7\" value=\"" + std::to_string (knob7) + "\"/>\r\n</Lumidor>\r\n";
+    }
+
     /** A processor under a temporary home, with a file chooser that records its calls and answers
         with chooserAnswer. */
     class ProcessorTest : public ::testing::Test
