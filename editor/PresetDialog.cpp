@@ -1,5 +1,46 @@
 #include "PresetDialog.h"
 
+namespace
+{
+    /** The framework's alert window presses its only button on Return; this one answers no key
+        but Escape, which closes it with 0. */
+    class KeyProofAlertWindow : public juce::AlertWindow
+    {
+    public:
+        using juce::AlertWindow::AlertWindow;
+
+        bool keyPressed (const juce::KeyPress& key) override
+        {
+            if (! key.isKeyCode (juce::KeyPress::escapeKey))
+                return false;
+
+            exitModalState (0);
+            return true;
+        }
+    };
+
+    /** The buttons answer the pointer only: none takes the keyboard focus, so none clicks on
+        Return or Space. The focus goes to the text field where there is one (typing goes there,
+        its text selected), otherwise to the window itself, where Escape reaches it. */
+    void keepKeysFromTheButtons (juce::AlertWindow& window)
+    {
+        bool hasTextField = false;
+
+        for (auto* child : window.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+            {
+                button->setWantsKeyboardFocus (false);
+                button->setMouseClickGrabsKeyboardFocus (false);
+            }
+
+            hasTextField = hasTextField || dynamic_cast<juce::TextEditor*> (child) != nullptr;
+        }
+
+        window.setWantsKeyboardFocus (! hasTextField);
+    }
+}
+
 PresetDialog::PresetDialog (juce::LookAndFeel& lookAndFeelToUse)
     : lookAndFeel (lookAndFeelToUse)
 {
@@ -13,7 +54,7 @@ PresetDialog::~PresetDialog()
 std::unique_ptr<juce::AlertWindow> PresetDialog::createWindow (const juce::String& title, const juce::String& message,
                                                                std::initializer_list<std::pair<const char*, int>> buttons)
 {
-    auto alert = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, nullptr);
+    auto alert = std::make_unique<KeyProofAlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, nullptr);
 
     for (const auto& [text, result] : buttons)
         alert->addButton (text, result, juce::KeyPress(), juce::KeyPress());
@@ -29,7 +70,8 @@ void PresetDialog::show (std::unique_ptr<juce::AlertWindow> newWindow, Callback 
         return;
 
     window = std::move (newWindow);
-    window->setLookAndFeel (&lookAndFeel);
+    window->setLookAndFeel (&lookAndFeel); // lays the window out again
+    keepKeysFromTheButtons (*window);
 
     auto* shown = window.get();
     window->enterModalState (true, juce::ModalCallbackFunction::create (

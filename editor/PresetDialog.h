@@ -9,7 +9,11 @@
     loop: a host may close the editor while a dialog is open), drawn with the given look-and-feel
     while it shows. The window belongs to this object: closing it (or destroying this object,
     with the editor) takes the look-and-feel off the window first, and a result callback never
-    runs once this object is gone. */
+    runs once this object is gone.
+
+    The keyboard never answers a dialog: its buttons take no keyboard focus and only the pointer
+    presses them; Return does not confirm; Escape closes it with 0. A dialog with a text field
+    opens with the focus in it and its text selected. */
 class PresetDialog
 {
 public:
@@ -33,7 +37,8 @@ public:
     juce::AlertWindow* getWindow() const noexcept { return window.get(); }
 
     /** A dialog window in the preset bar's style: no icon, no associated component, and the
-        buttons given as (text, result) without shortcut keys (Escape closes it with 0). */
+        buttons given as (text, result) without shortcut keys; of the keys it answers Escape only
+        (with 0), also when it has a single button. */
     static std::unique_ptr<juce::AlertWindow> createWindow (const juce::String& title, const juce::String& message,
                                                             std::initializer_list<std::pair<const char*, int>> buttons);
 
