@@ -179,6 +179,8 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
         knob->onDragEnd = [this, knob, id = knobParameterIDs[i]] { userChangeEnded (*knob, id); };
     }
 
+    gesturesUnderWay.assign ((size_t) processorRef.getParameters().size(), 0);
+
     for (auto* parameter : controlledParameters())
         parameter->addListener (this);
 
@@ -294,6 +296,8 @@ GuipluginAudioProcessorEditor::~GuipluginAudioProcessorEditor()
 
     for (auto* parameter : controlledParameters())
         parameter->removeListener (this);
+
+    endGesturesUnderWay();
 
     // Every look-and-feel is detached before any member goes.
     for (auto* knob : knobs())
@@ -560,9 +564,38 @@ void GuipluginAudioProcessorEditor::parameterGestureChanged (int parameterIndex,
 {
     // The framework calls this with the parameter's listener lock held, which a host thread
     // restoring the state may be waiting for while it holds the state's lock: bookkeeping only,
-    // nothing that touches the state here.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        endedGestureParameter = gestureIsStarting ? -1 : parameterIndex;
+    // nothing that touches the state here. The gestures on the message thread are this window's
+    // controls' (neither the processor nor a host begins one).
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    endedGestureParameter = gestureIsStarting ? -1 : parameterIndex;
+
+    if (juce::isPositiveAndBelow (parameterIndex, (int) gesturesUnderWay.size()))
+    {
+        auto& underWay = gesturesUnderWay[(size_t) parameterIndex];
+        underWay = gestureIsStarting ? underWay + 1 : juce::jmax (0, underWay - 1);
+    }
+}
+
+void GuipluginAudioProcessorEditor::endGesturesUnderWay()
+{
+    // A knob still held when the window closes never sees its button released now: its
+    // gesture would stay open, and a host in touch automation would keep the parameter
+    // touched. Each one ends here, so the host hears an end for every begin. The knobs' own
+    // end of the drag, when they go, then reaches neither the attachments (gone before them)
+    // nor this window.
+    for (auto* knob : knobs())
+    {
+        knob->onDragStart = nullptr;
+        knob->onDragEnd = nullptr;
+    }
+
+    const auto& parameters = processorRef.getParameters();
+
+    for (size_t i = 0; i < gesturesUnderWay.size(); ++i)
+        for (; gesturesUnderWay[i] > 0; --gesturesUnderWay[i])
+            parameters[(int) i]->endChangeGesture();
 }
 
 void GuipluginAudioProcessorEditor::userActionStarts (juce::Component& control)

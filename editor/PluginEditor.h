@@ -158,6 +158,7 @@ private:
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     std::vector<juce::AudioProcessorParameter*> controlledParameters() const;
+    void endGesturesUnderWay();
 
     //==============================================================================
     // Members in the order they are built; they are destroyed in the reverse order.
@@ -229,6 +230,9 @@ private:
     // The control the user last put a hand on, and the parameter whose gesture ended last.
     juce::Component* armedControl = nullptr;
     int endedGestureParameter = -1;
+    // The change gestures this window's controls have begun and not yet ended, by parameter
+    // index: any still open when the window closes are ended then.
+    std::vector<int> gesturesUnderWay;
     juce::OwnedArray<UserActionWatcher> userActionWatchers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuipluginAudioProcessorEditor)

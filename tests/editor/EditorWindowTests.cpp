@@ -189,3 +189,83 @@ TEST_F (EditorWindowTest, ClosingInAnyStateLeavesNothingBehind)
 
     processor.bypassed = false;
 }
+
+namespace
+{
+    /** Counts the change gestures of every parameter, as a host's listener hears them. */
+    struct GestureCounter : juce::AudioProcessorParameter::Listener
+    {
+        explicit GestureCounter (juce::AudioProcessor& p) : processor (p)
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->addListener (this);
+        }
+
+        ~GestureCounter() override
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->removeListener (this);
+        }
+
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int index, bool starting) override { ++(starting ? begins : ends)[index]; }
+
+        int total (const std::map<int, int>& counts) const
+        {
+            int sum = 0;
+            for (const auto& [index, count] : counts)
+                sum += count;
+            return sum;
+        }
+
+        juce::AudioProcessor& processor;
+        std::map<int, int> begins, ends;
+    };
+}
+
+TEST_F (EditorWindowTest, ClosingMidGestureEndsEveryGestureItBegan)
+{
+    namespace Input = DesktopTest::RealInput;
+
+    // What the pointer is doing when the window closes (real input through the X server): held
+    // down on a control, dragged some way or not at all.
+    const struct { const char* control; int dragUp; bool begins; } rows[] {
+        { "thresholdKnob", 40, true },
+        { "sidechainFreqKnob", 15, true },
+        { "lowCutKnob", 0, true },   // pressed, not moved yet
+        { "sidechainToggle", 0, false },
+        { "compLimitToggle", 10, false },
+        { "oversamplingBox", 0, false }, // its list open
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.control);
+        GestureCounter gestures (processor);
+        auto& e = openInWindow();
+        DesktopTest::moveMouse (e, emptyPanelPoint (e)); // the pointer's state starts clean
+        auto& control = Access::control (e, row.control);
+        const auto from = e.localPointToGlobal (centreOf (control)).roundToInt();
+
+        Input::moveTo (from);
+        Input::press();
+        DesktopTest::pumpMessages (30);
+        for (int moved = 5; moved <= row.dragUp; moved += 5)
+        {
+            Input::moveTo (from - juce::Point<int> (0, moved));
+            DesktopTest::pumpMessages (10);
+        }
+        DesktopTest::pumpMessages (50);
+        EXPECT_EQ (gestures.total (gestures.begins) > 0, row.begins);
+
+        closeWindow();
+        Input::release();
+        DesktopTest::pumpMessages (50);
+
+        EXPECT_EQ (gestures.begins, gestures.ends) << "every gesture begun is ended";
+
+        // The framework never hears of that release (its window had gone) and would take the next
+        // move for a drag: tell it, for the next row and the next test.
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    }
+}
