@@ -85,6 +85,26 @@ namespace
         return p.isEmpty();
     }
 
+    /** The order of all changes made by the settings objects of this process, and for each
+        file and key the last change written, so that a change never overwrites a later one that
+        another editor has already written. */
+    struct WrittenChanges
+    {
+        juce::uint64 lastChange = 0;
+        std::map<juce::String, juce::uint64> lastWritten; // by file path and key
+
+        static juce::String entry (const juce::File& file, const juce::String& key)
+        {
+            return file.getFullPathName() + "\n" + key;
+        }
+    };
+
+    WrittenChanges& writtenChanges()
+    {
+        static WrittenChanges changes;
+        return changes;
+    }
+
     std::optional<bool> parseSwitch (const juce::String& text)
     {
         const auto t = text.trim();
@@ -102,12 +122,16 @@ EditorSettings::EditorSettings()
 }
 
 EditorSettings::EditorSettings (const juce::File& settingsFile, const juce::File& fallback)
-    : file (settingsFile)
+    : file (settingsFile), values (readValues (file))
 {
-    read (file, false);
+    if (fallback == juce::File() || fallback == file)
+        return;
 
-    if (fallback != juce::File() && fallback != file)
-        read (fallback, true);
+    const auto fallbackValues = readValues (fallback);
+
+    for (int i = 0; i < fallbackValues.size(); ++i)
+        if (! values.containsKey (fallbackValues.getAllKeys()[i]))
+            values.set (fallbackValues.getAllKeys()[i], fallbackValues.getAllValues()[i]);
 }
 
 EditorSettings::~EditorSettings()
@@ -116,27 +140,18 @@ EditorSettings::~EditorSettings()
     save();
 }
 
-void EditorSettings::read (const juce::File& source, bool onlyMissingKeys)
+juce::StringPairArray EditorSettings::readValues (const juce::File& source)
 {
-    const auto stored = SettingsFile::read (source, maxFileBytes);
+    auto stored = SettingsFile::read (source, maxFileBytes);
 
-    for (int i = 0; i < stored.size(); ++i)
-    {
-        const auto& key = stored.getAllKeys()[i];
-        const auto& value = stored.getAllValues()[i];
+    // A value that makes no sense is left out here, so it reads as missing and is never
+    // written back.
+    if (! parseSizeRatio (stored[sizeRatioKey]).has_value())
+        stored.remove (sizeRatioKey);
+    if (! parseSwitch (stored[tooltipsEnabledKey]).has_value())
+        stored.remove (tooltipsEnabledKey);
 
-        if (onlyMissingKeys && values.containsKey (key))
-            continue;
-
-        // A value that makes no sense is left out here, so it reads as missing and is never
-        // written back.
-        if (key == sizeRatioKey && ! parseSizeRatio (value).has_value())
-            continue;
-        if (key == tooltipsEnabledKey && ! parseSwitch (value).has_value())
-            continue;
-
-        values.set (key, value);
-    }
+    return stored;
 }
 
 std::optional<double> EditorSettings::parseSizeRatio (const juce::String& text)
@@ -196,22 +211,38 @@ bool EditorSettings::setValue (const juce::String& key, const juce::String& valu
         return false;
 
     values.set (key, value);
-    needsWriting = true;
+    changes[key] = ++writtenChanges().lastChange;
     return true;
 }
 
 bool EditorSettings::save()
 {
-    if (! needsWriting)
+    if (changes.empty())
         return true;
 
     stopTimer();
 
-    // A failed write is not reported to the user; the change stays pending for the next try.
-    if (! SettingsFile::write (file, values))
+    // The file as it is now, another editor's writes included, with only the keys changed here
+    // (a damaged file gives nothing to keep, as at opening).
+    auto& written = writtenChanges();
+    auto updated = readValues (file);
+
+    for (const auto& [key, when] : changes)
+        if (when > written.lastWritten[WrittenChanges::entry (file, key)])
+            updated.set (key, values[key]);
+
+    // A failed write is not reported to the user; the changes stay pending for the next try.
+    if (! SettingsFile::write (file, updated))
         return false;
 
-    needsWriting = false;
+    for (const auto& [key, when] : changes)
+    {
+        auto& last = written.lastWritten[WrittenChanges::entry (file, key)];
+        last = juce::jmax (last, when);
+    }
+
+    changes.clear();
+    values = updated;
     return true;
 }
 

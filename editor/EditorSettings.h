@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <map>
 #include <optional>
 
 /** The editor's small settings file: the window's size ratio and whether the status line
@@ -14,9 +15,13 @@
     element per key, attributes "name" and "val"), through a temporary file that replaces it
     only when complete. Keys this version does not know are kept as they are.
 
-    Every editor has its own object. A change of the ratio is written saveDelayMs after the last
-    one, a change of the descriptions switch at once, and whatever is pending when the object
-    goes. Message thread only. */
+    Every editor has its own object, and several may be open at once (one per plug-in instance),
+    so the file is written key by key: a write reads the file again and changes only the keys
+    this object changed, leaving the others as whoever wrote them last left them. The last
+    change of a key wins: a change older than one another object of this process has written
+    meanwhile is dropped. A change of the ratio is written saveDelayMs after the last one, a
+    change of the descriptions switch at once, and whatever is pending when the object goes.
+    Message thread only. */
 class EditorSettings : private juce::Timer
 {
 public:
@@ -61,9 +66,9 @@ public:
     /** Keeps the switch and writes the file at once. */
     void setTooltipsEnabled (bool enabled);
 
-    /** Writes the file now if anything changed; true when nothing is left unwritten. */
+    /** Writes the keys changed here now, if any; true when nothing is left unwritten. */
     bool save();
-    bool hasUnsavedChanges() const noexcept { return needsWriting; }
+    bool hasUnsavedChanges() const noexcept { return ! changes.empty(); }
 
     const juce::File& getFile() const noexcept { return file; }
 
@@ -79,14 +84,15 @@ public:
     static int widthForRatio (double ratio, int designWidth);
 
 private:
-    void read (const juce::File& source, bool onlyMissingKeys);
+    /** The file's values that make sense (key names compared with case). */
+    static juce::StringPairArray readValues (const juce::File& source);
     /** True when the value differs from the one kept. */
     bool setValue (const juce::String& key, const juce::String& value);
     void timerCallback() override;
 
     juce::File file;
-    juce::StringPairArray values { false }; // key names compared with case
-    bool needsWriting = false;
+    juce::StringPairArray values; // as last read or written, with the changes made here
+    std::map<juce::String, juce::uint64> changes; // keys changed here and not yet written, with when
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorSettings)
 };

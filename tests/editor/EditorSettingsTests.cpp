@@ -200,3 +200,88 @@ TEST_F (EditorTest, RatioIsWrittenAfterTheResizingHasSettled)
     EXPECT_FALSE (Access::settings (e).hasUnsavedChanges());
     EXPECT_EQ (storedValues (settingsFile())["sizeRatio"], "0.75");
 }
+
+namespace
+{
+    /** An editor of a processor of its own in a window of its own, as a second plug-in instance
+        in the same host. */
+    struct EditorInWindow
+    {
+        EditorInWindow (GuipluginAudioProcessor& p, juce::Point<int> screenPosition)
+            : processor (p), editor (std::make_unique<GuipluginAudioProcessorEditor> (p)),
+              window (std::make_unique<DesktopTest::ScopedWindow> (*editor, screenPosition))
+        {
+        }
+
+        ~EditorInWindow() { close(); }
+
+        void close()
+        {
+            if (editor == nullptr)
+                return;
+            window.reset();
+            processor.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+
+        GuipluginAudioProcessor& processor;
+        std::unique_ptr<GuipluginAudioProcessorEditor> editor;
+        std::unique_ptr<DesktopTest::ScopedWindow> window;
+    };
+}
+
+TEST_F (EditorWindowTest, TwoEditorsKeepEachOthersSettings)
+{
+    // Two instances' editors open at once, each changing a setting: the descriptions switch by a
+    // real click on its "i", the size as a host resizes the window. The file ends up holding the
+    // last change of each key, whichever editor made it and whenever it was written.
+    struct Step { char editor; int width; }; // width 0: a click on the descriptions switch; -1: close
+    const struct { const char* what; std::vector<Step> steps; const char* tooltipsEnabled; const char* sizeRatio; } rows[] {
+        { "switched off in one, the other resized and closed", { { 'A', 0 }, { 'B', 456 }, { 'B', -1 }, { 'A', -1 } }, "0", "1.2" },
+        { "a size saved by one closing, then the other's switch", { { 'A', 285 }, { 'A', -1 }, { 'B', 0 }, { 'B', -1 } }, "0", "0.75" },
+        { "both resized, the earlier change written last", { { 'A', 285 }, { 'B', 456 }, { 'B', -1 }, { 'A', -1 } }, nullptr, "1.2" },
+        { "one resized twice around the other", { { 'A', 285 }, { 'B', 456 }, { 'A', 380 }, { 'B', -1 }, { 'A', -1 } }, nullptr, "1.0" },
+    };
+
+    GuipluginAudioProcessor otherProcessor;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        settingsFile().deleteFile();
+        std::map<char, std::unique_ptr<EditorInWindow>> editors;
+        editors['A'] = std::make_unique<EditorInWindow> (processor, juce::Point<int> (20, 20));
+        editors['B'] = std::make_unique<EditorInWindow> (otherProcessor, juce::Point<int> (640, 20));
+
+        for (const auto& step : row.steps)
+        {
+            auto& e = *editors[step.editor];
+            if (step.width < 0)
+            {
+                e.close();
+            }
+            else if (step.width == 0)
+            {
+                auto& info = Access::control (*e.editor, "infoButton");
+                DesktopTest::RealInput::click (info.localPointToGlobal (info.getLocalBounds().getCentre()));
+                pumpUntil ([&] { return ! Access::tooltipsEnabled (*e.editor); }, 2000);
+            }
+            else
+            {
+                e.editor->setSize (step.width, juce::roundToInt (step.width * 688.0 / 380.0));
+            }
+        }
+
+        editors.clear();
+        const auto stored = storedValues (settingsFile());
+        EXPECT_EQ (stored.count ("tooltipsEnabled") > 0 ? stored.at ("tooltipsEnabled") : juce::String ("(none)"),
+                   juce::String (row.tooltipsEnabled != nullptr ? row.tooltipsEnabled : "(none)"));
+        EXPECT_EQ (stored.count ("sizeRatio") > 0 ? stored.at ("sizeRatio") : juce::String ("(none)"), juce::String (row.sizeRatio));
+
+        // The next window opens with both.
+        auto& next = open();
+        EXPECT_EQ (Access::tooltipsEnabled (next), row.tooltipsEnabled == nullptr);
+        EXPECT_EQ (next.getWidth(), juce::roundToInt (380 * std::stod (row.sizeRatio)));
+        close();
+    }
+}
