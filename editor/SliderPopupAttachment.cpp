@@ -86,12 +86,14 @@ SliderPopupAttachment::SliderPopupAttachment (juce::Slider& s, juce::Component& 
 
     slider.addMouseListener (this, false);
     slider.addListener (this);
+    slider.addComponentListener (this);
 }
 
 SliderPopupAttachment::~SliderPopupAttachment()
 {
     slider.removeMouseListener (this);
     slider.removeListener (this);
+    slider.removeComponentListener (this);
 }
 
 void SliderPopupAttachment::mouseEnter (const juce::MouseEvent&)
@@ -119,6 +121,12 @@ void SliderPopupAttachment::mouseExit (const juce::MouseEvent&)
 }
 
 void SliderPopupAttachment::sliderValueChanged (juce::Slider*)
+{
+    if (bubble.isVisible())
+        bubble.updatePosition();
+}
+
+void SliderPopupAttachment::componentMovedOrResized (juce::Component&, bool, bool)
 {
     if (bubble.isVisible())
         bubble.updatePosition();

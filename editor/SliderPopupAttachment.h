@@ -42,10 +42,11 @@ private:
 };
 
 /** Shows a value bubble for one knob in a parent component (the editor): it fades in when the
-    mouse enters the knob, follows the knob's value, and fades out (and leaves the parent) when
-    the mouse leaves. */
+    mouse enters the knob, follows the knob's value and its place (the window resized scales the
+    knob), and fades out (and leaves the parent) when the mouse leaves. */
 class SliderPopupAttachment : public juce::MouseListener,
-                              public juce::Slider::Listener
+                              public juce::Slider::Listener,
+                              private juce::ComponentListener
 {
 public:
     SliderPopupAttachment (juce::Slider& slider, juce::Component& parent, const juce::String& suffix,
@@ -59,6 +60,9 @@ public:
     const SliderPopupBubble& getBubble() const noexcept { return bubble; }
 
 private:
+    /** The knob moved, or took another scale: a bubble on show goes with it. */
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+
     juce::Slider& slider;
     juce::Component& parent;
     SliderPopupBubble bubble; // knows the knob and how to write its value

@@ -197,6 +197,49 @@ TEST_F (EditorWindowTest, BubbleFadesInFollowsTheValueAndLeaves)
     EXPECT_FALSE (bubble->isVisible());
 }
 
+TEST_F (EditorWindowTest, ShownBubbleStaysBesideItsKnobWhenTheWindowIsResized)
+{
+    auto& e = openInWindow();
+    auto& knob = Access::knob (e, "thresholdKnob");
+    const auto* bubble = Access::bubbleOf (e, knob);
+    ASSERT_NE (bubble, nullptr);
+
+    // The real pointer rests on the knob while the host resizes the window round it.
+    DesktopTest::RealInput::moveTo (e.localPointToGlobal (centreOf (knob)).roundToInt());
+    pumpUntil ([&] { return bubble->getParentComponent() == &e && ! bubble->fadingIn; });
+    ASSERT_EQ (bubble->getParentComponent(), &e);
+
+    const struct { int width; bool knobStaysUnderThePointer; } rows[] {
+        { 418, true }, { 342, true }, { 380, true }, { 190, false }, { 570, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.width);
+        e.setSize (row.width, juce::roundToInt (row.width * 688.0 / 380.0));
+
+        for (const int waitedMs : { 0, 50 })
+        {
+            DesktopTest::pumpMessages (waitedMs);
+            const auto knobArea = knob.getBoundsInParent();
+            const bool shown = bubble->isVisible() && bubble->getParentComponent() == &e;
+
+            // Beside the knob where it is now; where the knob has left the pointer, it may be on
+            // its way out instead.
+            if (row.knobStaysUnderThePointer)
+            {
+                EXPECT_TRUE (shown) << waitedMs << " ms after";
+            }
+
+            if (shown)
+            {
+                EXPECT_EQ (bubble->getY(), knobArea.getY() - SliderPopupBubble::gapAboveKnob) << waitedMs << " ms after";
+                EXPECT_NEAR (bubble->getBounds().getCentreX(), knobArea.getCentreX(), 1) << waitedMs << " ms after";
+            }
+        }
+    }
+}
+
 TEST (SliderPopupBubble, FullFadeTakesNineTicks)
 {
     juce::Component parent;
