@@ -235,12 +235,12 @@ TEST_F (EditorWindowTest, TwoEditorsKeepEachOthersSettings)
     // Two instances' editors open at once, each changing a setting: the descriptions switch by a
     // real click on its "i", the size as a host resizes the window. The file ends up holding the
     // last change of each key, whichever editor made it and whenever it was written.
-    struct Step { char editor; int width; }; // width 0: a click on the descriptions switch; -1: close
+    struct Step { char editor; int width; }; // width 0: a click on the descriptions switch; -1: close it
     const struct { const char* what; std::vector<Step> steps; const char* tooltipsEnabled; const char* sizeRatio; } rows[] {
         { "switched off in one, the other resized and closed", { { 'A', 0 }, { 'B', 456 }, { 'B', -1 }, { 'A', -1 } }, "0", "1.2" },
         { "a size saved by one closing, then the other's switch", { { 'A', 285 }, { 'A', -1 }, { 'B', 0 }, { 'B', -1 } }, "0", "0.75" },
-        { "both resized, the earlier change written last", { { 'A', 285 }, { 'B', 456 }, { 'B', -1 }, { 'A', -1 } }, nullptr, "1.2" },
-        { "one resized twice around the other", { { 'A', 285 }, { 'B', 456 }, { 'A', 380 }, { 'B', -1 }, { 'A', -1 } }, nullptr, "1.0" },
+        { "both resized, the earlier change written last", { { 'A', 285 }, { 'B', 456 }, { 'B', -1 }, { 'A', -1 } }, "(none)", "1.2" },
+        { "one resized twice around the other", { { 'A', 285 }, { 'B', 456 }, { 'A', 380 }, { 'B', -1 }, { 'A', -1 } }, "(none)", "1.0" },
     };
 
     GuipluginAudioProcessor otherProcessor;
@@ -272,15 +272,18 @@ TEST_F (EditorWindowTest, TwoEditorsKeepEachOthersSettings)
             }
         }
 
-        editors.clear();
         const auto stored = storedValues (settingsFile());
-        EXPECT_EQ (stored.count ("tooltipsEnabled") > 0 ? stored.at ("tooltipsEnabled") : juce::String ("(none)"),
-                   juce::String (row.tooltipsEnabled != nullptr ? row.tooltipsEnabled : "(none)"));
-        EXPECT_EQ (stored.count ("sizeRatio") > 0 ? stored.at ("sizeRatio") : juce::String ("(none)"), juce::String (row.sizeRatio));
+        const auto storedValue = [&] (const char* key)
+        {
+            const auto found = stored.find (key);
+            return found != stored.end() ? found->second : juce::String ("(none)");
+        };
+        EXPECT_EQ (storedValue ("tooltipsEnabled"), row.tooltipsEnabled);
+        EXPECT_EQ (storedValue ("sizeRatio"), row.sizeRatio);
 
         // The next window opens with both.
         auto& next = open();
-        EXPECT_EQ (Access::tooltipsEnabled (next), row.tooltipsEnabled == nullptr);
+        EXPECT_EQ (Access::tooltipsEnabled (next), juce::String (row.tooltipsEnabled) != "0");
         EXPECT_EQ (next.getWidth(), juce::roundToInt (380 * std::stod (row.sizeRatio)));
         close();
     }
