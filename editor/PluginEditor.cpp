@@ -185,7 +185,7 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
         parameter->addListener (this);
 
     // 9. The state at open: what the first recorded step returns to.
-    processorRef.getStateInformation (lastState);
+    lastState = takeSnapshot();
 
     // 10. Logo.
     logoButton.onClick = [this] { showAboutDialog(); };
@@ -619,21 +619,32 @@ void GuipluginAudioProcessorEditor::userChangeEnded (juce::Component& control, c
     saveUndoState();
 }
 
+GuipluginAudioProcessorEditor::Snapshot GuipluginAudioProcessorEditor::takeSnapshot() const
+{
+    Snapshot snapshot;
+    processorRef.getStateInformation (snapshot.state);
+    snapshot.presetFile = processorRef.presetManager->getCurrentFileRecord();
+    return snapshot;
+}
+
 void GuipluginAudioProcessorEditor::retakeReferenceSnapshot()
 {
-    lastState.reset();
-    processorRef.getStateInformation (lastState);
+    lastState = takeSnapshot();
 }
 
 void GuipluginAudioProcessorEditor::saveUndoState()
 {
-    juce::MemoryBlock current;
-    processorRef.getStateInformation (current);
+    auto current = takeSnapshot();
 
-    if (current == lastState)
+    // The same settings record no step; the reference still follows the current file (a step
+    // to another preset of the same name and settings).
+    if (current.state == lastState.state)
+    {
+        lastState = std::move (current);
         return;
+    }
 
-    if (lastState.getSize() > 0)
+    if (! lastState.state.isEmpty())
     {
         undoStack.push_back (std::move (lastState));
 
@@ -657,16 +668,14 @@ void GuipluginAudioProcessorEditor::redo()
     stepThroughHistory (redoStack, undoStack);
 }
 
-void GuipluginAudioProcessorEditor::stepThroughHistory (std::vector<juce::MemoryBlock>& from, std::vector<juce::MemoryBlock>& to)
+void GuipluginAudioProcessorEditor::stepThroughHistory (std::vector<Snapshot>& from, std::vector<Snapshot>& to)
 {
     if (from.empty())
         return;
 
     // The state now goes onto the other stack, so the step can be taken back (no trimming: the
     // two stacks together never hold more than the steps recorded).
-    juce::MemoryBlock current;
-    processorRef.getStateInformation (current);
-    to.push_back (std::move (current));
+    to.push_back (takeSnapshot());
 
     const auto target = std::move (from.back());
     from.pop_back();
@@ -674,13 +683,17 @@ void GuipluginAudioProcessorEditor::stepThroughHistory (std::vector<juce::Memory
     updateUndoButtons();
 }
 
-void GuipluginAudioProcessorEditor::putBackState (const juce::MemoryBlock& state)
+void GuipluginAudioProcessorEditor::putBackState (const Snapshot& snapshot)
 {
     endedGestureParameter = -1;
-    processorRef.setStateInformation (state.getData(), (int) state.getSize());
+    processorRef.setStateInformation (snapshot.state.getData(), (int) snapshot.state.getSize());
+    processorRef.presetManager->restoreCurrentFile (snapshot.presetFile);
 
     // The next recorded step returns here, not to a state from before this one was put back.
     retakeReferenceSnapshot();
+
+    presetSelectorWrapper->refreshFromListing();
+    updateHeartButton();
 }
 
 void GuipluginAudioProcessorEditor::updateUndoButtons()
@@ -709,10 +722,9 @@ void GuipluginAudioProcessorEditor::switchToSlot (bool toA)
     // (the first switch to B keeps the settings, so B starts as a copy of A).
     auto& leaving = toA ? stateB : stateA;
     const auto& entered = toA ? stateA : stateB;
-    leaving.reset();
-    processorRef.getStateInformation (leaving);
+    leaving = takeSnapshot();
 
-    if (! entered.isEmpty())
+    if (! entered.state.isEmpty())
         putBackState (entered);
 
     isOnStateA = toA;

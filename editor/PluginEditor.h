@@ -15,6 +15,7 @@
 #include "lookandfeel/ComboAndAlertLookAndFeels.h"
 #include "lookandfeel/KnobLookAndFeels.h"
 #include "presets/ModernPresetSelectorWrapper.h"
+#include "presets/ProcessorPresetManager.h"
 
 #include <array>
 #include <functional>
@@ -129,9 +130,22 @@ private:
     void addDescriptions();
     void infoSwitchClicked();
     void updateUndoButtons();
-    void putBackState (const juce::MemoryBlock& state);
+
+    /** A state block with the preset file that was current with it: two presets can share the
+        name the block holds, so putting the block back alone could not tell which one it was.
+        The file is kept here only, never in the block, a preset file or the host's state. */
+    struct Snapshot
+    {
+        juce::MemoryBlock state;
+        ProcessorPresetManager::NamedFile presetFile;
+    };
+
+    Snapshot takeSnapshot() const;
+    /** Restores the state and makes its preset file current again (while the state names it);
+        the browser's label and the heart follow at once. */
+    void putBackState (const Snapshot& snapshot);
     void switchToSlot (bool toA);
-    void stepThroughHistory (std::vector<juce::MemoryBlock>& from, std::vector<juce::MemoryBlock>& to);
+    void stepThroughHistory (std::vector<Snapshot>& from, std::vector<Snapshot>& to);
     void setBypass (bool shouldBeBypassed);
     /** The overlay shows the processor's flag, which only this editor changes. */
     bool isBypassed() const noexcept { return processorRef.bypassed.load(); }
@@ -199,7 +213,7 @@ private:
     MeterComponent inputMeter { processorRef.inputLevelLeft, processorRef.inputLevelRight };
     MeterComponent outputMeter { processorRef.outputLevelLeft, processorRef.outputLevelRight };
 
-    juce::MemoryBlock stateA, stateB; // empty until the slot is first left
+    Snapshot stateA, stateB; // no state until the slot is first left
     bool isOnStateA = true;
     juce::TextButton stateAButton { "A", "A" };
     juce::TextButton stateBButton { "B", "B" };
@@ -210,8 +224,8 @@ private:
 
     UndoIconButton undoButton;
     RedoIconButton redoButton;
-    std::vector<juce::MemoryBlock> undoStack, redoStack;
-    juce::MemoryBlock lastState;
+    std::vector<Snapshot> undoStack, redoStack;
+    Snapshot lastState;
 
     juce::TextButton bypassButton;
     BypassButtonLookAndFeel bypassLookAndFeel;

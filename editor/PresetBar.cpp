@@ -113,10 +113,18 @@ void GuipluginAudioProcessorEditor::showDeletePresetDialog()
     presetSelectorWrapper->refresh();
     const auto name = processorRef.presetManager->getCurrentName();
     const auto file = presetSelectorWrapper->getCurrentPresetFile();
+    const auto& presetsFolder = processorRef.presetManager->presetsFolder;
 
     if (file == juce::File())
     {
-        if (name.isNotEmpty())
+        // The settings shown came from a file that went meanwhile (another file may still carry
+        // its name), or the name is all there is.
+        const auto loaded = processorRef.presetManager->getLoadedPresetFile();
+
+        if (loaded != juce::File() && ! loaded.exists())
+            presetDialog.showMessage ("Delete Preset", "The loaded preset's file " + PresetActions::describePlace (presetsFolder, loaded)
+                                                           + " is no longer there: nothing was deleted.");
+        else if (name.isNotEmpty())
             presetDialog.showMessage ("Delete Preset", "The preset \"" + name + "\" has no file in the presets folder: there is nothing to delete.");
         return;
     }
@@ -125,12 +133,10 @@ void GuipluginAudioProcessorEditor::showDeletePresetDialog()
     // name, a stored name that differs from the file's, no stored name) by its place in the
     // presets folder.
     const auto& listing = presetSelectorWrapper->getLibrary().getListing();
-    auto shown = PresetListing::presetName (file);
+    const auto byName = PresetListing::presetName (file) == name && listing.countNamed (name) == 1;
+    const auto shown = byName ? "\"" + name + "\"" : PresetActions::describePlace (presetsFolder, file);
 
-    if (shown != name || listing.countNamed (shown) > 1)
-        shown = file.getRelativePathFrom (processorRef.presetManager->presetsFolder).upToLastOccurrenceOf (".", false, false);
-
-    presetDialog.show (PresetDialog::createWindow ("Delete Preset", "Delete \"" + shown + "\"?", { { "Delete", 1 }, { "Cancel", 0 } }),
+    presetDialog.show (PresetDialog::createWindow ("Delete Preset", "Delete " + shown + "?", { { "Delete", 1 }, { "Cancel", 0 } }),
                        [safe = SafePointer<GuipluginAudioProcessorEditor> (this), file] (int result, juce::AlertWindow&)
     {
         if (safe == nullptr || result != 1)

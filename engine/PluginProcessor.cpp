@@ -165,16 +165,16 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
         applyStateBlock (data, static_cast<size_t> (sizeInBytes));
 }
 
-bool GuipluginAudioProcessor::applyStateBlock (const void* data, size_t numBytes)
+bool GuipluginAudioProcessor::applyStateBlock (const void* data, size_t numBytes, juce::NamedValueSet* appliedProperties)
 {
     if (data == nullptr || numBytes == 0 || ! isStateBlockSafeToRead (data, numBytes))
         return false;
 
     juce::MemoryInputStream stream (data, numBytes, false);
-    return applyStateTree (juce::ValueTree::readFromStream (stream));
+    return applyStateTree (juce::ValueTree::readFromStream (stream), appliedProperties);
 }
 
-bool GuipluginAudioProcessor::applyStateTree (const juce::ValueTree& source)
+bool GuipluginAudioProcessor::applyStateTree (const juce::ValueTree& source, juce::NamedValueSet* appliedProperties)
 {
     // The type is compared with our constant, not read from the live tree: another thread may be
     // swapping that tree at this moment.
@@ -210,6 +210,15 @@ bool GuipluginAudioProcessor::applyStateTree (const juce::ValueTree& source)
             tree.appendChild (juce::ValueTree (paramType, { { paramIdKey, id },
                                                             { paramValueKey, ranged->convertFrom0to1 (ranged->getValue()) } }),
                               nullptr);
+    }
+
+    // Taken while the tree is still ours alone: once swapped in, other threads may change it.
+    if (appliedProperties != nullptr)
+    {
+        appliedProperties->clear();
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            appliedProperties->set (tree.getPropertyName (i), tree[tree.getPropertyName (i)]);
     }
 
     const juce::ScopedLock lock (stateLock);

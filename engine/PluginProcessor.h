@@ -65,7 +65,7 @@ public:
 
     /** Reads a state block and applies its tree (applyStateTree). Damaged or hostile blocks, and
         trees of another kind, change nothing and give false. */
-    bool applyStateBlock (const void* data, size_t numBytes);
+    bool applyStateBlock (const void* data, size_t numBytes, juce::NamedValueSet* appliedProperties = nullptr);
 
     /** The one path by which a whole tree reaches the parameters: a host's saved state, the
         editor's snapshots and every preset load. Only a tree of our own type ("Lumidor") is
@@ -76,8 +76,10 @@ public:
         state is swapped in whole under the framework's state lock (a save on another thread sees
         the old or the new state, never a mixture), so listeners of the state tree are told of a
         redirection rather than of each change: attach them to apvts->state itself. Not for the
-        render thread. */
-    bool applyStateTree (const juce::ValueTree& tree);
+        render thread.
+        appliedProperties, when given, receives the properties this call put into the state: what
+        it applied, even when another thread changes the state again right after. */
+    bool applyStateTree (const juce::ValueTree& tree, juce::NamedValueSet* appliedProperties = nullptr);
 
     /** A property of the state tree itself (the current preset's name, its modified flag), read or
         written under the state lock that saves and restores take too: a host may save or restore

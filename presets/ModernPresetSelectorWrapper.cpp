@@ -74,11 +74,14 @@ void ModernPresetSelectorWrapper::refresh()
 void ModernPresetSelectorWrapper::refreshFromListing()
 {
     const auto text = library.getCurrentText();
+    const auto file = library.getCurrentPresetFile();
     applyToSelector (text);
 
-    if (text != lastSeenName)
+    // Two presets can share a name: the current file can change while the text stays.
+    if (text != lastSeenName || file != lastSeenFile)
     {
         lastSeenName = text;
+        lastSeenFile = file;
 
         if (onPresetChanged != nullptr)
             onPresetChanged();
@@ -109,7 +112,9 @@ void ModernPresetSelectorWrapper::applyToSelector (const juce::String& text)
 
 void ModernPresetSelectorWrapper::timerCallback()
 {
-    // Two properties and a string comparison: no file is touched here.
+    // Two properties and a string comparison: no file is touched here. (The current file changes
+    // without the text only through actions that refresh by themselves: loads, saves, deletes,
+    // and the editor's undo steps and compare slots.)
     if (lastSeenName != library.getCurrentText())
         refreshFromListing();
 }

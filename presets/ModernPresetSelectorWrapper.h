@@ -71,7 +71,7 @@ public:
     ModernPresetSelector& getSelector() noexcept { return selector; }
     PresetLibrary& getLibrary() noexcept { return library; }
 
-    /** Called when the current preset's name or modified flag has changed. */
+    /** Called when the current preset's name, modified flag or file has changed. */
     std::function<void()> onPresetChanged;
 
     /** Told what went wrong when a load fails (title, message); the editor shows it. */
@@ -94,6 +94,7 @@ private:
     ProcessorPresetManager* presetManager;
     std::function<void()> onPresetLoaded;
     std::optional<juce::String> lastSeenName; // none until the first poll or refresh
+    juce::File lastSeenFile;                  // the current preset's file at that moment
     PresetLibrary library;
     int builtGeneration = -1;
     juce::StringArray builtFavorites;

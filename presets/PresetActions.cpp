@@ -54,6 +54,20 @@ namespace PresetActions
         return {};
     }
 
+    juce::String describePlace (const juce::File& presetsFolder, const juce::File& file)
+    {
+        if (! file.isAChildOf (presetsFolder))
+            return quoted (file.getFullPathName());
+
+        const auto folder = file.getParentDirectory();
+        const auto name = PresetListing::presetName (file);
+
+        if (folder == presetsFolder)
+            return quoted (name) + " at the top of the presets folder";
+
+        return quoted (folder.getRelativePathFrom (presetsFolder) + "/" + name);
+    }
+
     juce::File getUserFolder (const juce::File& presetsFolder)
     {
         juce::Array<juce::File> candidates;
@@ -103,7 +117,7 @@ namespace PresetActions
 
         if (target.exists() && ! replaceExisting)
             return outcome (Outcome::Kind::needsConfirmation,
-                            "A preset named " + quoted (name) + " already exists. Replace it?", target);
+                            "The preset " + describePlace (store.presetsFolder, target) + " already exists. Replace it?", target);
 
         if (! store.savePresetInternal (target))
             return outcome (Outcome::Kind::failed,
@@ -127,13 +141,24 @@ namespace PresetActions
             return outcome (Outcome::Kind::refused,
                             quoted (file.getFullPathName()) + " is no preset file in the presets folder; it was not deleted.", file);
 
+        // Whether the tree still names this file's preset: as the file loaded or saved last, or,
+        // with no such file known, by the file's name.
+        const auto loaded = store.getLoadedPresetFile();
+        const auto stillNamed = loaded != juce::File() ? loaded == file : store.getCurrentName() == PresetListing::presetName (file);
+
         if (! file.deleteFile() || file.existsAsFile())
             return outcome (Outcome::Kind::failed,
                             "The preset " + quoted (name) + " could not be deleted. The folder may be read-only.", file);
 
-        store.processor.setStateProperty (store.currentPresetId, juce::String());
-        store.processor.setStateProperty (store.presetModifiedId, false);
-        store.forgetPresetFiles();
+        // The tree no longer names a preset, unless it names another one by now (a host restored
+        // its own state while the dialog was open).
+        if (stillNamed)
+        {
+            store.processor.setStateProperty (store.currentPresetId, juce::String());
+            store.processor.setStateProperty (store.presetModifiedId, false);
+        }
+
+        store.forgetPresetFile (file);
 
         return outcome (Outcome::Kind::done, {}, file);
     }

@@ -34,18 +34,25 @@ namespace PresetActions
     /** Why this name cannot be a preset name, or an empty string when it can. */
     juce::String checkPresetName (const juce::String& name);
 
+    /** A preset file named by its place in the presets folder, in quotes, as the dialogs name it
+        where its name alone does not tell which file it is: "User/Take", or "Take" at the top
+        of the presets folder; a file outside that folder by its full path. */
+    juce::String describePlace (const juce::File& presetsFolder, const juce::File& file);
+
     /** The folder saves go to: the first folder directly in the presets folder named "User"
         ignoring case (the one the browser shows), else presetsFolder/User. */
     juce::File getUserFolder (const juce::File& presetsFolder);
 
     /** Saves the current settings as presetsFolder/User/name + extension and makes it the current
         preset. An existing preset is replaced only when replaceExisting is set (else the outcome
-        asks for confirmation); nothing is written for an empty name (or one of spaces alone) or
-        a refused one, and a failed write leaves the disk and the current name as they were. */
+        asks for confirmation, naming the file by its place); nothing is written for an empty
+        name (or one of spaces alone) or a refused one, and a failed write leaves the disk and the
+        current name as they were. */
     Outcome saveUserPreset (ProcessorPresetManager& store, const juce::String& name, bool replaceExisting);
 
     /** Deletes exactly this preset file, if it is a preset file inside the presets folder, then
-        clears the current name (the parameters keep their values). */
+        clears the current name while it still names this file's preset (the parameters keep
+        their values; a name restored meanwhile by the host stays). */
     Outcome deletePreset (ProcessorPresetManager& store, const juce::File& file);
 
     /** Loads this preset file (never another one); a file that is gone, unreadable or of another

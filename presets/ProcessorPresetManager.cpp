@@ -46,7 +46,7 @@ bool ProcessorPresetManager::savePresetInternal (juce::File file)
 
     processor.setStateProperty (currentPresetId, name);
     processor.setStateProperty (presetModifiedId, false);
-    loadedFile = triedFile = remember (file);
+    loadedFile = triedFile = { file, name };
     return true;
 }
 
@@ -68,22 +68,25 @@ ProcessorPresetManager::LoadResult ProcessorPresetManager::loadPresetFile (const
         return LoadResult::missing;
 
     juce::MemoryBlock data;
+    juce::String appliedName;
     const auto result = ! file.exists()                                                       ? LoadResult::missing
                       : ! PresetFiles::readWholeFile (file, PresetFiles::maxFileBytes, data) ? LoadResult::unreadable
-                      : loadPresetData (data.getData(), data.getSize())                     ? LoadResult::loaded
+                      : loadPresetData (data.getData(), data.getSize(), &appliedName)       ? LoadResult::loaded
                                                                                                : LoadResult::refused;
 
     // Loaded or not, this is where the user now stands in the list of presets; only a preset
-    // that was loaded becomes the current one.
-    triedFile = remember (file);
-
+    // that was loaded becomes the current one. A loaded file goes with the name it put into the
+    // tree (not the name read back: a host may have restored its own state since); one that was
+    // not loaded goes with the name of the preset still there.
     if (result == LoadResult::loaded)
-        loadedFile = triedFile;
+        loadedFile = triedFile = { file, appliedName };
+    else
+        triedFile = { file, getCurrentName() };
 
     return result;
 }
 
-bool ProcessorPresetManager::loadPresetData (const void* data, size_t numBytes)
+bool ProcessorPresetManager::loadPresetData (const void* data, size_t numBytes, juce::String* appliedName)
 {
     if (data == nullptr || numBytes == 0 || numBytes > static_cast<size_t> (PresetFiles::maxFileBytes))
         return false;
@@ -91,13 +94,15 @@ bool ProcessorPresetManager::loadPresetData (const void* data, size_t numBytes)
     // XML goes to the processor like any other tree: one of another kind changes nothing, and
     // parameters the file does not hold keep their values.
     const auto tree = PresetXml::parseTree (PresetFiles::decodeText (data, numBytes));
+    juce::NamedValueSet applied;
 
-    if (tree.isValid())
-    {
-        return processor.applyStateTree (tree);
-    }
+    const auto loaded = tree.isValid() ? processor.applyStateTree (tree, &applied)
+                                       : isStateBlockOfOurs (data, numBytes) && processor.applyStateBlock (data, numBytes, &applied);
 
-    return isStateBlockOfOurs (data, numBytes) && processor.applyStateBlock (data, numBytes);
+    if (loaded && appliedName != nullptr)
+        *appliedName = applied[currentPresetId].toString();
+
+    return loaded;
 }
 
 juce::File ProcessorPresetManager::getLoadedPresetFile() const
@@ -110,14 +115,21 @@ juce::File ProcessorPresetManager::getLastTriedPresetFile() const
     return whileStillNamed (triedFile);
 }
 
-void ProcessorPresetManager::forgetPresetFiles()
+ProcessorPresetManager::NamedFile ProcessorPresetManager::getCurrentFileRecord() const
 {
-    loadedFile = triedFile = {};
+    return getLoadedPresetFile() != juce::File() ? loadedFile : NamedFile();
 }
 
-ProcessorPresetManager::NamedFile ProcessorPresetManager::remember (const juce::File& file) const
+void ProcessorPresetManager::restoreCurrentFile (const NamedFile& record)
 {
-    return { file, getCurrentName() };
+    loadedFile = triedFile = record;
+}
+
+void ProcessorPresetManager::forgetPresetFile (const juce::File& file)
+{
+    for (auto* remembered : { &loadedFile, &triedFile })
+        if (remembered->file == file)
+            *remembered = {};
 }
 
 juce::File ProcessorPresetManager::whileStillNamed (const NamedFile& remembered) const

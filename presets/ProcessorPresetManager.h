@@ -42,8 +42,9 @@ public:
 
     /** Loads preset file content from memory: XML text of a tree, or else a state block of the
         processor; either is applied by the processor's applyStateTree. Anything else (a tree of
-        another kind, or more than PresetFiles::maxFileBytes) changes nothing and returns false. */
-    bool loadPresetData (const void* data, size_t numBytes);
+        another kind, or more than PresetFiles::maxFileBytes) changes nothing and returns false.
+        appliedName, when given, receives the preset name the load put into the tree. */
+    bool loadPresetData (const void* data, size_t numBytes, juce::String* appliedName = nullptr);
 
     /** The current preset's file: the preset file whose contents were last loaded or saved, as
         long as the tree still carries the name it left (a state restored since names another
@@ -57,8 +58,25 @@ public:
         cannot be loaded is stepped past from here, while the loaded preset stays current. */
     juce::File getLastTriedPresetFile() const;
 
-    /** Forgets both files (the current preset's file was deleted). */
-    void forgetPresetFiles();
+    /** A preset file with the preset name the tree carried for it: the file counts only while the
+        tree still carries that name. */
+    struct NamedFile
+    {
+        juce::File file;
+        juce::String name;
+    };
+
+    /** The current preset's file with its name (empty when getLoadedPresetFile() is), for whoever
+        keeps the state to put it back later: the editor's undo steps and compare slots. */
+    NamedFile getCurrentFileRecord() const;
+
+    /** After a state kept with this record was put back: its file is the current preset's file
+        again, and previous and next step from it, while the tree still carries its name. An empty
+        record leaves the name to decide which file is current. */
+    void restoreCurrentFile (const NamedFile& record);
+
+    /** The file was deleted: forgets it wherever it is remembered. */
+    void forgetPresetFile (const juce::File& file);
 
     /** Asks for a preset file to load, given the folder to start in and the wildcard; returns an
         empty File on cancel. Empty unless set: a chooser that answers at once would have to run
@@ -81,14 +99,6 @@ public:
     bool isCurrentPresetModified() const;
 
 private:
-    /** A preset file with the current preset name at the moment it was remembered. */
-    struct NamedFile
-    {
-        juce::File file;
-        juce::String name;
-    };
-
-    NamedFile remember (const juce::File& file) const;
     juce::File whileStillNamed (const NamedFile& remembered) const;
 
     NamedFile loadedFile, triedFile;

@@ -6,6 +6,7 @@
 
 #include "PresetTestSupport.h"
 #include "presets/PresetListing.h"
+#include "presets/PresetXml.h"
 
 using namespace PresetTestSupport;
 
@@ -198,12 +199,22 @@ TEST_F (PresetBar, DeleteRemovesTheFileTheDialogNamed)
     EXPECT_EQ (dialog().getName(), "Delete Preset");
     EXPECT_EQ (message(), "Delete \"User/b\"?");
 
-    // The host restores another state while the dialog is open: the dialog still means User/b.
+    // The host restores another state while the dialog is open: the dialog still means User/b,
+    // and the name the host restored stays.
     processor.apvts->state.setProperty ("Current_Selected_Preset", "a", nullptr);
     answer ("Delete");
 
     EXPECT_FALSE (folder().getChildFile ("User/b.rcp").exists());
     EXPECT_TRUE (folder().getChildFile ("b.rcp").existsAsFile());
+    EXPECT_EQ (currentName(), "a");
+    pumpUntil ([this] { return Access::presetBrowser (e()).getSelector().displayName == "a"; });
+    EXPECT_EQ (Access::presetBrowser (e()).getSelector().displayName, "a");
+
+    // With nothing restored meanwhile the name goes with the file.
+    clickControl ("deletePresetButton");
+    EXPECT_EQ (message(), "Delete \"a\"?");
+    answer ("Delete");
+    EXPECT_FALSE (folder().getChildFile ("a.rcp").exists());
     EXPECT_EQ (currentName(), "");
     pumpUntil ([this] { return Access::presetBrowser (e()).getSelector().displayName == "Init"; });
     EXPECT_EQ (Access::presetBrowser (e()).getSelector().displayName, "Init");
@@ -214,11 +225,11 @@ TEST_F (PresetBar, DeleteRemovesTheFileTheDialogNamed)
     EXPECT_EQ (Access::presetDialog (e()), nullptr);
 
     // A preset that went meanwhile: the delete says so.
-    clickControl ("nextPresetButton");
-    ASSERT_EQ (currentName(), "a");
+    clickControl ("nextPresetButton"); // 0 b, 1 Default
+    ASSERT_EQ (currentName(), "b");
     clickControl ("deletePresetButton");
-    EXPECT_EQ (message(), "Delete \"a\"?");
-    folder().getChildFile ("a.rcp").deleteFile();
+    EXPECT_EQ (message(), "Delete \"b\"?");
+    folder().getChildFile ("b.rcp").deleteFile();
     answer ("Delete");
     EXPECT_TRUE (message().contains ("no longer exists")) << message();
     answer ("OK");
@@ -272,16 +283,23 @@ TEST_F (PresetBar, ClosingTheEditorWithADialogOrTheMenuOpenIsSafe)
 
 namespace
 {
-    /** A sequence of preset-bar actions, then what the label shows, what the heart writes into the
-        favourites and what a confirmed delete removes. */
+    /** A sequence of preset-bar actions, then what the label shows, what one click on the heart
+        adds to the favourites and what a confirmed delete removes; for a save over an existing
+        preset, also what the replace question says and which file the replace changed. */
     struct SequenceRow
     {
         const char* what;
-        std::vector<std::string> steps; // "<", ">", "restore NAME" (a host restores a state naming NAME), "remove FILE"
+        // "<", ">", "undo", "redo", "A", "B", "heart" (the heart button), "pick FILE" (the preset
+        // menu), "save" (the name proposed, a replace question answered Replace), "restore NAME"
+        // (a host restores a state naming NAME), "remove FILE"
+        std::vector<std::string> steps;
         const char* label;
-        const char* heartWrites; // the favourites entry, or "" when nothing may be written
+        const char* heartWrites; // the favourites entry the click adds; "-" and the entry: the heart shows it
+                                 // filled and the click takes it out; "" when nothing may be written
         const char* deleteSays;  // the delete button's message, or "" when it opens no dialog
         const char* deletes;     // the file a confirmed delete removes, or ""
+        const char* replaceSays = ""; // the replace question of the save, or "" when none was asked
+        const char* replaces = "";    // the one file the confirmed replace changed
     };
 
     void PrintTo (const SequenceRow& row, std::ostream* os) { *os << row.what; }
@@ -304,13 +322,39 @@ namespace
 
         void run (const std::string& step)
         {
-            if (step == "<" || step == ">")
+            const std::map<std::string, const char*> buttons {
+                { "<", "previousPresetButton" }, { ">", "nextPresetButton" }, { "undo", "undoButton" },
+                { "redo", "redoButton" },        { "A", "stateAButton" },     { "B", "stateBButton" },
+                { "heart", "heartButton" },
+            };
+
+            if (const auto button = buttons.find (step); button != buttons.end())
             {
-                clickControl (step == "<" ? "previousPresetButton" : "nextPresetButton");
+                clickControl (button->second);
 
                 // A file that cannot be loaded is reported; the user reads it and goes on.
                 if (auto* open = Access::presetDialog (e()); open != nullptr && open->getName() == "Load Preset")
                     answer ("OK");
+            }
+            else if (step.rfind ("pick ", 0) == 0)
+            {
+                pickInMenu (folder().getChildFile (step.substr (5)));
+            }
+            else if (step == "save")
+            {
+                clickControl ("savePresetButton");
+                answer ("Save");
+
+                if (auto* open = Access::presetDialog (e()); open != nullptr && open->getName() == "Replace Preset")
+                {
+                    replaceQuestion = message();
+                    const auto before = snapshotOf (folder());
+                    answer ("Replace");
+
+                    for (const auto& [path, bytes] : snapshotOf (folder()))
+                        if (before.count (path) == 0 || before.at (path) != bytes)
+                            replaced.push_back (path);
+                }
             }
             else if (step.rfind ("restore ", 0) == 0)
             {
@@ -330,7 +374,40 @@ namespace
             }
         }
 
+        /** Opens the preset menu, the category that lists the file, and clicks the file's row. */
+        void pickInMenu (const juce::File& file)
+        {
+            auto& selector = Access::presetBrowser (e()).getSelector();
+            DesktopTest::click (selector, { 20.0f, 10.0f });
+            DesktopTest::pumpMessages (60);
+            ASSERT_TRUE (selector.isMenuOpen());
+            auto& menu = *selector.getMenu();
+
+            const auto& categories = menu.categories;
+            const auto category = std::find_if (categories.begin(), categories.end(), [&] (const PresetCategory& c)
+            {
+                return std::find (c.presetFiles.begin(), c.presetFiles.end(), file) != c.presetFiles.end();
+            });
+            ASSERT_NE (category, categories.end());
+            DesktopTest::click (menu, categoryRow ((int) (category - categories.begin())));
+            DesktopTest::pumpMessages (30);
+
+            const auto& items = menu.subMenu->getItems();
+            const auto item = std::find_if (items.begin(), items.end(), [&] (const auto& i) { return i.file == file; });
+            ASSERT_NE (item, items.end());
+            // The press picks the preset and closes the menu; the button comes up over the editor.
+            const auto row = presetRow ((int) (item - items.begin()));
+            const auto at = menu.subMenu->localPointToGlobal (row);
+            DesktopTest::click (*menu.subMenu, row);
+            DesktopTest::moveMouse (e(), e().getLocalPoint (nullptr, at));
+            DesktopTest::pumpMessages (30);
+            ASSERT_FALSE (selector.isMenuOpen());
+        }
+
         juce::String label() { return Access::presetBrowser (e()).getSelector().displayName; }
+
+        juce::String replaceQuestion;
+        std::vector<std::string> replaced;
     };
 }
 
@@ -348,16 +425,33 @@ TEST_P (PresetBarSequence, LabelHeartAndDeleteActOnTheCurrentPresetFile)
     pumpUntil ([&] { return label() == row.label; });
     EXPECT_EQ (label(), juce::String (row.label));
 
-    // The heart writes the current preset's file, or nothing.
-    const auto favorites = folder().getChildFile ("Favorites.txt");
+    // A save over another preset asked about exactly the file it then changed, which now holds
+    // the settings shown.
+    EXPECT_EQ (replaceQuestion, juce::String (row.replaceSays));
+
+    if (*row.replaces != 0)
+    {
+        EXPECT_EQ (replaced, std::vector<std::string> { row.replaces });
+        const auto saved = PresetXml::parseTree (folder().getChildFile (row.replaces).loadFileAsString());
+        EXPECT_EQ (saved["Current_Selected_Preset"].toString(), juce::String (row.label));
+        EXPECT_FLOAT_EQ ((float) saved.getChildWithProperty ("id", "knob7")["value"], value ("knob7"));
+    }
+
+    // The heart shows whether the current preset's file is a favourite, and a click adds that
+    // file or takes it out, or writes nothing.
+    const auto removes = *row.heartWrites == '-';
+    const auto entry = std::string (row.heartWrites + (removes ? 1 : 0)) + "\r\n";
+    EXPECT_EQ (Access::heart (e()).filled, removes);
     auto expected = snapshotOf (folder());
     clickControl ("heartButton");
 
-    if (*row.heartWrites != 0)
-        expected["Favorites.txt"] = std::string (row.heartWrites) + "\r\n";
+    if (removes)
+        expected["Favorites.txt"].erase (expected["Favorites.txt"].find (entry), entry.size());
+    else if (*row.heartWrites != 0)
+        expected["Favorites.txt"] += entry;
 
     EXPECT_EQ (snapshotOf (folder()), expected);
-    EXPECT_EQ (Access::heart (e()).filled, *row.heartWrites != 0);
+    EXPECT_EQ (Access::heart (e()).filled, ! removes && *row.heartWrites != 0);
 
     // The delete dialog names exactly the file a confirmation removes; without one, nothing goes.
     clickControl ("deletePresetButton");
@@ -384,13 +478,27 @@ TEST_P (PresetBarSequence, LabelHeartAndDeleteActOnTheCurrentPresetFile)
 INSTANTIATE_TEST_SUITE_P (Rows, PresetBarSequence, ::testing::ValuesIn (std::vector<SequenceRow> {
     { "Default as the store starts",            {},                             "Default", "Default.rcp",     "Delete \"Default\"?",     "Default.rcp" },
     { "a refused step leaves Default current",  { ">" },                        "Default", "Default.rcp",     "Delete \"Default\"?",     "Default.rcp" },
-    { "the next step goes on past it",          { ">", ">" },                   "Take",    "Take.rcp",        "Delete \"Take\"?",        "Take.rcp" },
+    { "the next step goes on past it",          { ">", ">" },                   "Take",    "Take.rcp",
+      "Delete \"Take\" at the top of the presets folder?", "Take.rcp" },
     { "the second of two presets of one name",  { "<" },                        "Take",    "User/Take.rcp",   "Delete \"User/Take\"?",   "User/Take.rcp" },
     { "a preset without a stored name",         { "<", "<" },                   "Init",    "User/NoName.rcp", "Delete \"User/NoName\"?", "User/NoName.rcp" },
     { "an unreadable step leaves it current",   { "<", "<", "<" },              "Init",    "User/NoName.rcp", "Delete \"User/NoName\"?", "User/NoName.rcp" },
     { "the loaded file was deleted meanwhile",  { ">", ">", "remove Take.rcp" }, "Take",   "",
-      "The preset \"Take\" has no file in the presets folder: there is nothing to delete.", "" },
+      "The loaded preset's file \"Take\" at the top of the presets folder is no longer there: nothing was deleted.", "" },
     { "a restored name no file carries",        { "restore Elsewhere" },        "Elsewhere", "",
       "The preset \"Elsewhere\" has no file in the presets folder: there is nothing to delete.", "" },
     { "a restored state without a name",        { "restore " },                 "Init",    "",                "",                        "" },
+
+    // Two presets named "Take": whichever way its settings came back, the file shown is the one
+    // acted on.
+    { "undo back to the second Take",           { "<", ">", "undo" },           "Take",    "User/Take.rcp",   "Delete \"User/Take\"?",   "User/Take.rcp" },
+    { "compare slot A back on the second Take", { "<", "B", ">", "A" },         "Take",    "User/Take.rcp",   "Delete \"User/Take\"?",   "User/Take.rcp" },
+    { "save over the other Take",               { ">", ">", "save" },           "Take",    "User/Take.rcp",   "Delete \"User/Take\"?",   "User/Take.rcp",
+      "The preset \"User/Take\" already exists. Replace it?", "User/Take.rcp" },
+    { "a menu pick of the other Take",          { ">", ">", "heart", "pick User/Take.rcp" }, "Take", "User/Take.rcp", "Delete \"User/Take\"?", "User/Take.rcp" },
+    { "compare slot A back on the favourite Take", { ">", ">", "heart", "B", "pick User/Take.rcp", "A" }, "Take", "-Take.rcp",
+      "Delete \"Take\" at the top of the presets folder?", "Take.rcp" },
+    { "redo back to the second Take",           { "<", ">", "undo", "undo", "redo" }, "Take", "User/Take.rcp", "Delete \"User/Take\"?", "User/Take.rcp" },
+    { "a restored name two files carry",        { "restore Take" },             "Take",    "Take.rcp",
+      "Delete \"Take\" at the top of the presets folder?", "Take.rcp" },
 }), [] (const ::testing::TestParamInfo<SequenceRow>& row) { return "row" + std::to_string (row.index); });

@@ -108,7 +108,7 @@ TEST_F (PresetActionsTest, AnExistingPresetIsReplacedOnlyAfterConfirmation)
     const auto asked = PresetActions::saveUserPreset (store(), "Taken", false);
     EXPECT_EQ (asked.kind, Kind::needsConfirmation);
     EXPECT_EQ (asked.file, user ("Taken"));
-    EXPECT_TRUE (asked.message.contains ("\"Taken\""));
+    EXPECT_EQ (asked.message, "The preset \"User/Taken\" already exists. Replace it?");
     EXPECT_EQ (snapshotOf (home.root), before);
     EXPECT_EQ (currentName(), "Default");
 
@@ -268,13 +268,15 @@ TEST_F (PresetSteps, WithoutALoadedFileTheNameDecidesAndNoPresetMeansTheEnds)
 
 TEST_F (PresetSteps, DeleteRemovesExactlyTheFileTheDialogNamed)
 {
-    const struct { const char* what; juce::File file; std::function<void()> whileTheDialogIsOpen; } rows[] = {
+    // the file loaded, what happens while the dialog is open, the current name after the delete
+    const struct { const char* what; juce::File file; std::function<void()> whileTheDialogIsOpen; const char* nameAfter; } rows[] = {
         { "the second of two presets named Dup", user ("Dup"), [this] {
-              // The host restores a state naming another preset: the dialog still means User/Dup.
+              // The host restores a state naming another preset: the dialog still means User/Dup,
+              // and the name the host restored stays.
               state().setProperty (store().currentPresetId, "Default", nullptr);
-          } },
-        { "a file whose stored name differs", user ("Renamed"), [] {} },
-        { "a file without a stored name", user ("NoName"), [] {} },
+          }, "Default" },
+        { "a file whose stored name differs", user ("Renamed"), [] {}, "" },
+        { "a file without a stored name", user ("NoName"), [] {}, "" },
     };
 
     for (const auto& row : rows)
@@ -293,7 +295,7 @@ TEST_F (PresetSteps, DeleteRemovesExactlyTheFileTheDialogNamed)
         const auto outcome = PresetActions::deletePreset (store(), named);
         EXPECT_EQ (outcome.kind, Kind::done) << outcome.message;
         EXPECT_EQ (snapshotOf (home.root), expected);
-        EXPECT_EQ (currentName(), "");
+        EXPECT_EQ (currentName(), row.nameAfter);
         EXPECT_EQ (store().getLoadedPresetFile(), juce::File());
         EXPECT_EQ (store().getLastTriedPresetFile(), juce::File());
     }

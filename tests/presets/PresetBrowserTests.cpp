@@ -78,8 +78,6 @@ namespace
             DesktopTest::pumpMessages (30);
         }
 
-        static juce::Point<float> categoryRow (int row) { return { 120.0f, (float) (36 + row * 38 + 19) }; }
-        static juce::Point<float> presetRow (int row) { return { 100.0f, (float) (7 + row * 32 + 16) }; }
         juce::Point<float> heartOf (int row) { return { (float) (subMenu().getContentWidth() - 47), (float) (7 + row * 32 + 16) }; }
 
         juce::StringArray categoryNames()

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 
 using namespace PresetTestSupport;
 
@@ -218,4 +219,63 @@ TEST_F (PresetLoading, LoadPresetDataTakesTheSameBytesAsAFile)
 
     EXPECT_EQ (currentName(), "From Memory");
     EXPECT_FLOAT_EQ (parameterValue ("knob6"), 8.0f);
+}
+
+TEST_F (PresetLoading, TheLoadedFileGoesWithTheNameTheLoadAppliedNotOneSetWhileItApplied)
+{
+    // A host restores a state of its own on its thread while a load is being applied: it is the
+    // state then, and the loaded file must not pass for it.
+    struct HostDuringTheApply : juce::AudioProcessorListener
+    {
+        explicit HostDuringTheApply (GuipluginAudioProcessor& p) : processor (p) {}
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            if (std::exchange (armed, false))
+                processor.setStateProperty ("Current_Selected_Preset", "Elsewhere");
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        GuipluginAudioProcessor& processor;
+        bool armed = false;
+    };
+
+    HostDuringTheApply host (*processor);
+    processor->addListener (&host);
+
+    juce::MemoryBlock block;
+    {
+        auto tree = processor->apvts->copyState();
+        tree.setProperty (store().currentPresetId, "Take", nullptr);
+        tree.getChildWithProperty ("id", "knob6").setProperty ("value", 7.0, nullptr);
+        juce::MemoryOutputStream stream (block, false);
+        tree.writeToStream (stream);
+    }
+
+    const struct { const char* what; std::string bytes; } rows[] = {
+        { "XML", presetWithRoot (" Current_Selected_Preset=\"Take\"", "12.5") },
+        { "state block", std::string (static_cast<const char*> (block.getData()), block.getSize()) },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto file = folder().getChildFile ("User/Take.rcp");
+        writeBytes (file, row.bytes);
+        setParameter ("knob6", 1.0f);
+
+        host.armed = true;
+        ASSERT_EQ (store().loadPresetFile (file), ProcessorPresetManager::LoadResult::loaded);
+        ASSERT_FALSE (host.armed); // the host's change came while the load applied
+
+        EXPECT_EQ (currentName(), "Elsewhere");
+        EXPECT_EQ (store().getLoadedPresetFile(), juce::File());
+
+        // Once the tree names the preset the load applied, its file is the current one again.
+        state().setProperty (store().currentPresetId, "Take", nullptr);
+        EXPECT_EQ (store().getLoadedPresetFile(), file);
+    }
+
+    processor->removeListener (&host);
 }

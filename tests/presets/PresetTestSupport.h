@@ -113,6 +113,11 @@ namespace PresetTestSupport
                "  <PARAM id=\"knob7\" value=\"" + std::to_string (knob7) + "\"/>\r\n</Lumidor>\r\n";
     }
 
+    /** Where a click lands on a row of the preset browser's category menu, and of its preset list,
+        in the window's own coordinates. */
+    inline juce::Point<float> categoryRow (int row) { return { 120.0f, (float) (36 + row * 38 + 19) }; }
+    inline juce::Point<float> presetRow (int row) { return { 100.0f, (float) (7 + row * 32 + 16) }; }
+
     /** A processor under a temporary home, with a file chooser that records its calls and answers
         with chooserAnswer. */
     class ProcessorTest : public ::testing::Test
