@@ -46,16 +46,18 @@ public:
         appliedName, when given, receives the preset name the load put into the tree. */
     bool loadPresetData (const void* data, size_t numBytes, juce::String* appliedName = nullptr);
 
-    /** The current preset's file: the preset file whose contents were last loaded or saved, as
-        long as the tree still carries the name it left (a state restored since names another
-        preset); otherwise an empty File. A load that fails leaves it as it was. Two presets can
-        share a name, a file's stored name can differ from its file name and a file may store no
-        name at all: the heart and delete act on this path rather than on the name. */
+    /** The current preset's file: the preset file whose contents were last loaded or saved (or
+        that came back with a state, restoreCurrentFile), as long as the tree still carries the
+        name it left (a state restored since names another preset); otherwise an empty File. A
+        load that fails leaves it as it was. Two presets can share a name, a file's stored name
+        can differ from its file name and a file may store no name at all: the heart and delete
+        act on this path rather than on the name. */
     juce::File getLoadedPresetFile() const;
 
-    /** Where previous and next stand: the preset file last tried (loaded or not) or saved, as long
-        as the tree still carries the name it had then; otherwise an empty File. A file that
-        cannot be loaded is stepped past from here, while the loaded preset stays current. */
+    /** Where previous and next stand: the preset file last tried (loaded or not), saved or come
+        back with a state, as long as the tree still carries the name it had then; otherwise an
+        empty File. A file that cannot be loaded is stepped past from here, while the loaded
+        preset stays current. */
     juce::File getLastTriedPresetFile() const;
 
     /** A preset file with the preset name the tree carried for it: the file counts only while the
