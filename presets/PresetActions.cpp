@@ -47,9 +47,15 @@ namespace PresetActions
         if (name.endsWithChar ('*'))
             return "A preset name cannot end with \"*\".";
 
-        if (name.length() > maxNameLength
-            || (int) name.getNumBytesAsUTF8() + (int) juce::String (PresetLocations::presetExtension).getNumBytesAsUTF8() > maxFileNameBytes)
+        if (name.length() > maxNameLength)
             return "A preset name can be at most " + juce::String (maxNameLength) + " characters long.";
+
+        const auto fileNameBytes = (int) (name + PresetLocations::presetExtension).getNumBytesAsUTF8();
+        if (fileNameBytes > maxFileNameBytes)
+            return "A preset's file name can be at most " + juce::String (maxFileNameBytes) + " bytes long, and this name makes one of "
+                 + juce::String (fileNameBytes) + " (" + juce::String (PresetLocations::presetExtension)
+                 + " included; a character such as \"" + juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac"))
+                 + "\" takes more than one byte).";
 
         return {};
     }

@@ -100,6 +100,24 @@ TEST_F (PresetActionsTest, SavedNamesAreCheckedAndOnlyEverWriteIntoTheUserFolder
     }
 }
 
+TEST_F (PresetActionsTest, ATooLongNameIsRefusedWithTheLimitItCrosses)
+{
+    const struct { const char* what; juce::String name; const char* says; const char* neverSays; } rows[] = {
+        { "101 characters", juce::String::repeatedString ("a", 101), "at most 100 characters", "bytes" },
+        { "84 euro signs: 252 bytes, 256 with the extension",
+          juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe2\x82\xac"), 84), "at most 255 bytes long, and this name makes one of 256",
+          "characters long" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto message = PresetActions::checkPresetName (row.name);
+        EXPECT_TRUE (message.contains (row.says)) << message;
+        EXPECT_FALSE (message.contains (row.neverSays)) << message;
+    }
+}
+
 TEST_F (PresetActionsTest, AnExistingPresetIsReplacedOnlyAfterConfirmation)
 {
     writeBytes (user ("Taken"), "old bytes");
