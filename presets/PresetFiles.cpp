@@ -4,23 +4,56 @@
 #include <cstring>
 
 #if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <fcntl.h>
  #include <sys/stat.h>
+ #include <unistd.h>
 #endif
 
 namespace PresetFiles
 {
     namespace
     {
-        bool isRegularFile (const juce::File& file)
+       #if ! JUCE_WINDOWS
+        /** An open file descriptor of a regular file as a stream of known length; closes it. */
+        class DescriptorInputStream : public juce::InputStream
         {
-           #if JUCE_WINDOWS
-            return file.existsAsFile();
-           #else
-            // stat follows links; a pipe or a device would block or never end when read.
-            struct stat info;
-            return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-           #endif
-        }
+        public:
+            DescriptorInputStream (int descriptor, juce::int64 lengthWhenOpened)
+                : fd (descriptor), length (lengthWhenOpened) {}
+
+            ~DescriptorInputStream() override { ::close (fd); }
+
+            juce::int64 getTotalLength() override { return length; }
+            bool isExhausted() override { return position >= length; }
+            juce::int64 getPosition() override { return position; }
+            bool setPosition (juce::int64) override { return false; }
+
+            int read (void* dest, int maxBytes) override
+            {
+                for (;;)
+                {
+                    const auto n = ::read (fd, dest, static_cast<size_t> (juce::jmax (0, maxBytes)));
+
+                    if (n >= 0)
+                    {
+                        position += n;
+                        return static_cast<int> (n);
+                    }
+
+                    if (errno != EINTR)
+                        return 0; // a read error ends the stream early: the reader refuses the file
+                }
+            }
+
+        private:
+            const int fd;
+            const juce::int64 length;
+            juce::int64 position = 0;
+
+            JUCE_DECLARE_NON_COPYABLE (DescriptorInputStream)
+        };
+       #endif
 
         bool moveOver (const juce::File& source, const juce::File& target)
         {
@@ -73,24 +106,60 @@ namespace PresetFiles
         return true;
     }
 
-    bool readWholeFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& dest)
+    ReadResult readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& dest)
     {
         dest.reset();
 
-        if (! isRegularFile (file) || file.getSize() > maxBytes)
-            return false;
+        if (file.getFullPathName().isEmpty())
+            return ReadResult::missing;
+
+       #if JUCE_WINDOWS
+        if (! file.exists())
+            return ReadResult::missing;
+
+        if (file.isDirectory())
+            return ReadResult::folder;
+
+        if (file.getSize() > maxBytes)
+            return ReadResult::unreadable;
 
         juce::FileInputStream stream (file);
-        if (! stream.openedOk())
-            return false;
-
-        if (! readWholeStream (stream, maxBytes, dest) || stream.getStatus().failed())
+        if (! stream.openedOk() || ! readWholeStream (stream, maxBytes, dest) || stream.getStatus().failed())
         {
             dest.reset();
-            return false;
+            return ReadResult::unreadable;
         }
 
-        return true;
+        return ReadResult::read;
+       #else
+        // Opened first, without waiting (a pipe waits for a writer, for good when there is none),
+        // then checked: what is read is what was checked, whatever the path names meanwhile.
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::unreadable;
+
+        struct stat info;
+        const auto statted = ::fstat (fd, &info) == 0;
+
+        if (! statted || ! S_ISREG (info.st_mode) || info.st_size > maxBytes)
+        {
+            ::close (fd);
+            return statted && S_ISDIR (info.st_mode) ? ReadResult::folder : ReadResult::unreadable;
+        }
+
+        // A regular file never waits; reads go on as usual all the same.
+        if (const auto flags = ::fcntl (fd, F_GETFL); flags != -1)
+            ::fcntl (fd, F_SETFL, flags & ~O_NONBLOCK);
+
+        DescriptorInputStream stream (fd, static_cast<juce::int64> (info.st_size));
+        return readWholeStream (stream, maxBytes, dest) ? ReadResult::read : ReadResult::unreadable;
+       #endif
+    }
+
+    bool readWholeFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& dest)
+    {
+        return readFile (file, maxBytes, dest) == ReadResult::read;
     }
 
     bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)

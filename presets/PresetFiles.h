@@ -15,8 +15,22 @@ namespace PresetFiles
         otherwise dest is left empty. */
     bool readWholeStream (juce::InputStream& stream, juce::int64 maxBytes, juce::MemoryBlock& dest);
 
-    /** Reads a regular file (links followed) whole; false, with dest empty, for anything else:
-        missing files, folders, devices and pipes, files over maxBytes, read errors. */
+    /** What readFile found at a path. */
+    enum class ReadResult
+    {
+        read,       // a regular file (links followed), read whole
+        missing,    // nothing there
+        folder,     // a folder there
+        unreadable  // something there that could not be read whole: no permission, a pipe or a
+                    // device, more than maxBytes, a read error
+    };
+
+    /** Reads a regular file (links followed) whole into dest; dest is empty unless the result is
+        ReadResult::read. Never waits: the path is opened without blocking and only then checked,
+        so a pipe or a device put in place of a file at any moment is refused, not waited on. */
+    ReadResult readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& dest);
+
+    /** readFile, true when it read the file. */
     bool readWholeFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& dest);
 
     /** Writes data to a hidden temporary file beside target and moves it over target. The old
