@@ -361,7 +361,7 @@ int main (int argc, char** argv)
         run ("heart of a preset in the menu's list (rescan, list refilled)", [&] (int) {}, [&] (int)
         {
             auto& menu = *selector.getMenu();
-            menu.subMenu->onHeartClicked (menu.subMenu->getItems()[7].file);
+            menu.subMenu->onHeartClicked (menu.subMenu->getItems()[7]);
         });
         run ("pick a preset in the menu", [&] (int) { if (! selector.isMenuOpen()) openMenu (0); },
              [&] (int i) { selector.getMenu()->subMenu->onItemSelected (selector.getMenu()->subMenu->getItems()[(size_t) i % 50]); });

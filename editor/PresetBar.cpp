@@ -23,10 +23,14 @@ void GuipluginAudioProcessorEditor::updateHeartButton()
 
 void GuipluginAudioProcessorEditor::toggleCurrentFavorite()
 {
-    if (presetSelectorWrapper != nullptr)
-        presetSelectorWrapper->toggleCurrentFavorite();
-
+    // The heart acts on what it shows, whatever another instance wrote meanwhile; afterwards it
+    // shows the list as read, and a change that could not be made is told.
+    const auto result = presetSelectorWrapper != nullptr ? presetSelectorWrapper->setCurrentFavorite (! heartButton.filled)
+                                                          : juce::Result::ok();
     updateHeartButton();
+
+    if (result.failed())
+        presetDialog.showMessage ("Favorites", result.getErrorMessage());
 }
 
 void GuipluginAudioProcessorEditor::loadPreviousPreset()

@@ -3,6 +3,56 @@
 #include "PresetFiles.h"
 #include "PresetLocations.h"
 
+#include <algorithm>
+
+namespace
+{
+    /** The entries of the file's bytes: lines ending in LF, CR LF or CR, trimmed, blank ones
+        dropped. A zero byte (or a zero unit in UTF-16) can be no part of a path: it ends a line
+        like a line break, so the entries after it are kept. */
+    juce::StringArray decodeEntries (juce::MemoryBlock data)
+    {
+        auto* bytes = static_cast<char*> (data.getData());
+        const auto size = data.getSize();
+
+        if (size >= 2 && juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes))
+        {
+            for (size_t i = 2; i + 1 < size; i += 2)
+                if (bytes[i] == 0 && bytes[i + 1] == 0)
+                    bytes[i + 1] = '\n';
+        }
+        else if (size >= 2 && juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes))
+        {
+            for (size_t i = 2; i + 1 < size; i += 2)
+                if (bytes[i] == 0 && bytes[i + 1] == 0)
+                    bytes[i] = '\n';
+        }
+        else
+        {
+            std::replace (bytes, bytes + size, '\0', '\n');
+        }
+
+        juce::StringArray lines;
+        lines.addLines (PresetFiles::decodeText (bytes, size));
+
+        juce::StringArray entries;
+
+        for (const auto& line : lines)
+        {
+            const auto entry = line.trim();
+            if (entry.isNotEmpty())
+                entries.add (entry);
+        }
+
+        return entries;
+    }
+
+    juce::String quoted (const juce::String& text)
+    {
+        return "\"" + text + "\"";
+    }
+}
+
 FavoritesManager::FavoritesManager (const juce::File& presetsFolderToUse)
     : presetsFolder (presetsFolderToUse),
       favoritesFile (presetsFolderToUse.getChildFile (PresetLocations::favoritesFileName))
@@ -10,32 +60,28 @@ FavoritesManager::FavoritesManager (const juce::File& presetsFolderToUse)
     reload();
 }
 
-void FavoritesManager::reload()
+bool FavoritesManager::reload()
 {
     lastStamp = getFileStamp();
 
-    if (! favoritesFile.exists())
-    {
-        favorites.clear();
-        return;
-    }
-
     juce::MemoryBlock data;
-    if (! PresetFiles::readWholeFile (favoritesFile, PresetFiles::maxFileBytes, data))
-        return;
 
-    // Lines may end in LF, CR LF or CR; blank lines and surrounding white space are dropped.
-    juce::StringArray lines;
-    lines.addLines (PresetFiles::decodeText (data.getData(), data.getSize()));
-
-    favorites.clear();
-
-    for (const auto& line : lines)
+    switch (PresetFiles::readFile (favoritesFile, maxFileBytes, data))
     {
-        const auto entry = line.trim();
-        if (entry.isNotEmpty())
-            favorites.add (entry);
+        case PresetFiles::ReadResult::read:
+            favorites = decodeEntries (std::move (data));
+            return true;
+
+        case PresetFiles::ReadResult::missing:
+        case PresetFiles::ReadResult::folder:
+            favorites.clear();
+            return true;
+
+        case PresetFiles::ReadResult::unreadable:
+            break;
     }
+
+    return false;
 }
 
 bool FavoritesManager::reloadIfChanged()
@@ -57,24 +103,40 @@ juce::String FavoritesManager::getFileStamp() const
          + ":" + juce::String (favoritesFile.getFileIdentifier());
 }
 
-void FavoritesManager::toggleFavorite (const juce::File& presetFile)
+juce::Result FavoritesManager::setFavorite (const juce::File& presetFile, bool shouldBeFavorite)
 {
-    reload();
+    if (! reload())
+        return juce::Result::fail ("The favorites file " + quoted (favoritesFile.getFullPathName())
+                                   + " could not be read, so it was left as it is: nothing was changed.");
 
     const auto entry = entryFor (presetFile);
 
-    if (favorites.contains (entry))
-    {
-        for (int i = favorites.size(); --i >= 0;)
-            if (favorites[i] == entry)
-                favorites.remove (i);
-    }
-    else
-    {
-        favorites.add (entry);
-    }
+    if (favorites.contains (entry) == shouldBeFavorite)
+        return juce::Result::ok(); // the file says so already
 
-    saveFavorites();
+    const auto asRead = favorites;
+
+    if (shouldBeFavorite)
+        favorites.add (entry);
+    else
+        favorites.removeString (entry);
+
+    if (saveFavorites())
+        return juce::Result::ok();
+
+    favorites = asRead;
+
+    if (favoritesFile.isDirectory())
+        return juce::Result::fail ("The favorites could not be saved: " + quoted (favoritesFile.getFullPathName())
+                                   + " is a folder. Nothing was changed.");
+
+    return juce::Result::fail ("The favorites could not be saved in " + quoted (presetsFolder.getFullPathName())
+                               + ". The folder may be read-only or the disk full; nothing was changed.");
+}
+
+juce::Result FavoritesManager::toggleFavorite (const juce::File& presetFile)
+{
+    return setFavorite (presetFile, ! isFavorite (presetFile));
 }
 
 juce::String FavoritesManager::entryFor (const juce::File& presetFile) const
@@ -90,12 +152,12 @@ juce::String FavoritesManager::entryFor (const juce::File& presetFile) const
     return presetFile.getRelativePathFrom (presetsFolder);
 }
 
-void FavoritesManager::saveFavorites()
+bool FavoritesManager::saveFavorites()
 {
-    juce::String text;
-    for (const auto& entry : favorites)
-        text << entry << "\n";
+    // Joined in one go: appending entry by entry would copy a long list over and over.
+    const auto text = favorites.isEmpty() ? juce::String() : favorites.joinIntoString ("\n") + "\n";
 
-    PresetFiles::replaceFileContent (favoritesFile, PresetFiles::encodeText (text));
+    const auto written = PresetFiles::replaceFileContent (favoritesFile, PresetFiles::encodeText (text));
     lastStamp = getFileStamp();
+    return written;
 }

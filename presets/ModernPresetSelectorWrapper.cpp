@@ -24,10 +24,13 @@ ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager
     // when it changed), and the favourites file re-read when another instance changed it.
     selector.onMenuOpening = [this]
     {
-        if (presetManager->favoritesManager != nullptr)
-            presetManager->favoritesManager->reloadIfChanged();
+        const auto reread = presetManager->favoritesManager != nullptr && presetManager->favoritesManager->reloadIfChanged();
 
         refresh();
+
+        // Every heart shows the list as read, the preset bar's too.
+        if (reread && onPresetChanged != nullptr)
+            onPresetChanged();
     };
 
     choosePresetFileAsync = [this] (const juce::File& folder, const juce::String& wildcard,
@@ -149,17 +152,17 @@ bool ModernPresetSelectorWrapper::isCurrentPresetFavorite() const
     return library.isFavorite (library.getCurrentPresetFile());
 }
 
-bool ModernPresetSelectorWrapper::toggleCurrentFavorite()
+juce::Result ModernPresetSelectorWrapper::setCurrentFavorite (bool shouldBeFavorite)
 {
     library.update();
     const auto file = library.getCurrentPresetFile();
-    const auto toggled = presetManager->favoritesManager != nullptr && file != juce::File() && file.existsAsFile();
+    auto result = juce::Result::ok();
 
-    if (toggled)
-        presetManager->favoritesManager->toggleFavorite (file);
+    if (presetManager->favoritesManager != nullptr && file != juce::File() && file.existsAsFile())
+        result = presetManager->favoritesManager->setFavorite (file, shouldBeFavorite);
 
     refreshFromListing();
-    return toggled;
+    return result;
 }
 
 PresetActions::Outcome ModernPresetSelectorWrapper::stepPreset (int step)
@@ -232,28 +235,36 @@ void ModernPresetSelectorWrapper::setupHeartClickHandler (FavoritesManager* favo
     menu->favoritesManager = favorites;
 
     if (menu->subMenu != nullptr)
-        menu->subMenu->onHeartClicked = [this] (const juce::File& file) { heartClicked (file); };
+        menu->subMenu->onHeartClicked = [this] (const PresetSubMenu::MenuItem& item) { heartClicked (item); };
 }
 
-void ModernPresetSelectorWrapper::heartClicked (const juce::File& file)
+void ModernPresetSelectorWrapper::heartClicked (const PresetSubMenu::MenuItem& item)
 {
     if (presetManager->favoritesManager == nullptr)
         return;
 
-    presetManager->favoritesManager->toggleFavorite (file);
-
-    auto* menu = selector.getMenu();
-    if (menu == nullptr || menu->expandedIndex < 0)
-        return;
+    // The heart acts on what it shows, whatever another instance wrote meanwhile.
+    const auto result = presetManager->favoritesManager->setFavorite (item.file, ! item.isFavorite);
 
     refresh();
 
-    // The same category opens again, found by its name: "Favorites" may just have appeared or
-    // gone, which moves every other category by one.
-    menu->replaceCategories (selector.categories, selector.currentPresetIndex);
+    // The list was read again: the menu, its list and the preset bar's heart show it as read.
+    // The open category stays open where it is ("Favorites" may just have appeared or gone,
+    // which moves every other category by one).
+    if (auto* menu = selector.getMenu(); menu != nullptr && menu->expandedIndex >= 0)
+        menu->replaceCategories (selector.categories, selector.currentPresetIndex);
 
     if (onPresetChanged != nullptr)
         onPresetChanged();
+
+    if (result.failed())
+    {
+        // Told in the preset bar's dialog, with the browser out of its way.
+        selector.hideMenu();
+
+        if (onProblem != nullptr)
+            onProblem ("Favorites", result.getErrorMessage());
+    }
 }
 
 void ModernPresetSelectorWrapper::resized()

@@ -53,9 +53,11 @@ public:
     /** Whether the current preset is one of the favourites (from the listing and list in memory). */
     bool isCurrentPresetFavorite() const;
 
-    /** The preset bar's heart: toggles the current preset's favourite (the favourites file is read
-        again first) and updates the selector. False when no listed preset is current. */
-    bool toggleCurrentFavorite();
+    /** The preset bar's heart: makes the current preset a favourite or no longer one (see
+        FavoritesManager::setFavorite) and updates the selector. Fails, with a message for the user,
+        when the favourites file cannot be read or written; with no listed preset current it does
+        nothing. */
+    juce::Result setCurrentFavorite (bool shouldBeFavorite);
 
     /** The previous (-1) or next (1) preset; a failure is reported through onProblem. */
     PresetActions::Outcome stepPreset (int step);
@@ -71,10 +73,12 @@ public:
     ModernPresetSelector& getSelector() noexcept { return selector; }
     PresetLibrary& getLibrary() noexcept { return library; }
 
-    /** Called when the current preset's name, modified flag or file has changed. */
+    /** Called when the current preset's name, modified flag or file has changed, and when the
+        favourites were read again (the heart shows the list as read). */
     std::function<void()> onPresetChanged;
 
-    /** Told what went wrong when a load fails (title, message); the editor shows it. */
+    /** Told what went wrong when a load or a heart in the menu fails (title, message); the editor
+        shows it. */
     std::function<void (const juce::String&, const juce::String&)> onProblem;
 
     /** Asks the user for a preset file and calls back with it (an empty File on cancel). The
@@ -86,7 +90,7 @@ public:
 private:
     void timerCallback() override;
     void applyToSelector (const juce::String& text);
-    void heartClicked (const juce::File& file);
+    void heartClicked (const PresetSubMenu::MenuItem& item);
     void reportProblem (const PresetActions::Outcome& outcome);
     void launchFileChooser (const juce::File& folder, const juce::String& wildcard, std::function<void (const juce::File&)> done);
 

@@ -6,8 +6,9 @@
     never leave a target half written. */
 namespace PresetFiles
 {
-    /** The largest preset or favourites file the store reads. Real presets are under 2 KB; anything
-        larger than this is refused unread, so a huge file costs no time or memory. */
+    /** The largest preset file the store reads (the favourites have a limit of their own). Real
+        presets are under 2 KB; anything larger is refused unread, so a huge file costs no time or
+        memory. */
     inline constexpr juce::int64 maxFileBytes = 1024 * 1024;
 
     /** Reads the stream from its current position to its end into dest. Succeeds only when the

@@ -159,8 +159,12 @@ void PresetSubMenu::mouseDown (const juce::MouseEvent& e)
 
         if (onHeartClicked != nullptr && file.getFullPathName().isNotEmpty() && file.existsAsFile())
         {
-            onHeartClicked (file);
-            repaint();
+            const SafePointer<PresetSubMenu> safe (this);
+            const auto item = items[(size_t) row]; // the callback may refill this list
+            onHeartClicked (item);
+
+            if (safe != nullptr)
+                repaint();
         }
 
         return; // a click on the heart never chooses the row

@@ -41,8 +41,8 @@ public:
     std::function<void (const MenuItem&)> onItemSelected;
     std::function<void()> onBack;
     std::function<void()> onClose;
-    /** The heart of a row whose file exists was clicked. */
-    std::function<void (const juce::File&)> onHeartClicked;
+    /** The heart of a row whose file exists was clicked; the row says what its heart shows. */
+    std::function<void (const MenuItem&)> onHeartClicked;
 
     static constexpr int width = 270;
     static constexpr int padding = 7;

@@ -203,5 +203,6 @@ TEST_P (PipeInPlace, IsRefusedWithoutWaiting)
 INSTANTIATE_TEST_SUITE_P (Rows, PipeInPlace, ::testing::ValuesIn (std::vector<PipeRow> {
     { "the favourites, read as the plug-in starts", "Favorites.txt", "start", "" },
     { "the favourites, read again as the menu opens", "Favorites.txt", "menu", "" },
+    { "the favourites, read again by the heart", "Favorites.txt", "heart", "Favorites" },
     { "a preset, loaded by the next-preset button", "Z.rcp", "next", "Load Preset" },
 }), [] (const ::testing::TestParamInfo<PipeRow>& row) { return "row" + std::to_string (row.index); });

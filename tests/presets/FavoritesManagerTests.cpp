@@ -49,11 +49,21 @@ TEST_F (Favorites, DuplicatesInTheFileLoseBothCopiesOnTheFirstToggle)
 
 TEST_F (Favorites, UntidyFilesReadCleanlyAndAreRewrittenWithCrLf)
 {
+    const auto utf16le = [] (const std::string& ascii)
+    {
+        std::string bytes;
+        for (const auto c : ascii)
+            bytes += std::string ({ c, '\0' });
+        return bytes;
+    };
+
     const struct { const char* what; std::string content; } rows[] = {
         { "LF, blank lines, spaces",   "  A.rcp  \n\n\t\nUser/B.rcp\n" },
         { "CR only",                   "A.rcp\rUser/B.rcp\r" },
         { "CR LF, no final line end",  "\r\n A.rcp\r\n\r\nUser/B.rcp" },
         { "byte-order mark, mixed",    "\xef\xbb\xbf" "A.rcp\r\n\rUser/B.rcp  \n" },
+        { "zero bytes between entries", std::string ("A.rcp\0User/B.rcp\0\0", 19) },
+        { "UTF-16 with a zero unit",   "\xff\xfe" + utf16le ("A.rcp") + std::string (2, '\0') + utf16le ("User/B.rcp") },
     };
 
     for (const auto& row : rows)
@@ -79,15 +89,16 @@ TEST_F (Favorites, AnEntryWhoseFileIsGoneStays)
     EXPECT_EQ (bytesOf (favoritesFile()), "Deleted.rcp\r\nUser/New.rcp\r\n");
 }
 
-TEST_F (Favorites, AFolderInPlaceOfTheFileGivesAnEmptyListAndStaysAFolder)
+TEST_F (Favorites, AFolderInPlaceOfTheFileGivesAnEmptyListThatCannotBeSaved)
 {
     favoritesFile().createDirectory();
     FavoritesManager manager (folder);
     EXPECT_TRUE (manager.favorites.isEmpty());
 
-    manager.toggleFavorite (folder.getChildFile ("A.rcp"));
+    const auto result = manager.toggleFavorite (folder.getChildFile ("A.rcp"));
 
-    EXPECT_EQ (manager.favorites, juce::StringArray ("A.rcp"));
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (manager.favorites.isEmpty()); // as the disk has it
     EXPECT_TRUE (favoritesFile().isDirectory());
 }
 

@@ -11,7 +11,10 @@
 #include <memory>
 #include <string>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace PresetTestSupport
 {
@@ -83,6 +86,45 @@ namespace PresetTestSupport
     private:
         rlimit saved {};
         void (*oldHandler) (int) = nullptr;
+    };
+
+    /** File permissions hold for the calling thread for the life of the object, also when the
+        tests run as root: root's power to read and write past them is dropped from the thread's
+        effective capabilities meanwhile. So a file without read permission cannot be read, nor a
+        read-only folder written. active is false where that cannot be had. */
+    class ScopedPermissionChecks
+    {
+    public:
+        ScopedPermissionChecks()
+        {
+            if (::geteuid() != 0)
+            {
+                active = true;
+                return;
+            }
+
+            if (::syscall (SYS_capget, &header, saved) != 0)
+                return;
+
+            __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
+            reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            active = restore = ::syscall (SYS_capset, &header, reduced) == 0;
+        }
+
+        ~ScopedPermissionChecks()
+        {
+            if (restore)
+                ::syscall (SYS_capset, &header, saved);
+        }
+
+        static bool possible() { return ScopedPermissionChecks().active; }
+
+        bool active = false;
+
+    private:
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct saved[2] {};
+        bool restore = false;
     };
 
     /** The text of a preset file as the store writes it for a fresh processor's parameters. */
