@@ -67,36 +67,39 @@ void ModernPresetMenu::takeCategories (const std::vector<CategoryItem>& newCateg
 
 void ModernPresetMenu::replaceCategories (const std::vector<CategoryItem>& newCategories, int newCurrentPresetIndex)
 {
-    const auto occurrence = [] (const std::vector<CategoryItem>& list, int index)
-    {
-        int k = 0;
-        for (int i = 0; i < index; ++i)
-            if (list[(size_t) i].name == list[(size_t) index].name)
-                ++k;
-        return k;
-    };
+    const auto isValid = [this] (int index) { return index >= 0 && index < (int) categories.size(); };
 
-    const auto findCategory = [&newCategories] (const juce::String& name, int k)
+    const auto findAgain = [this, &newCategories, &isValid] (int index)
     {
+        if (! isValid (index))
+            return -1;
+
+        // The k-th category that is the same one (there is one of each in a real listing).
+        const auto& wanted = categories[(size_t) index];
+        auto k = std::count_if (categories.begin(), categories.begin() + index,
+                                [&wanted] (const CategoryItem& c) { return c.isSameCategoryAs (wanted); });
+
         for (int i = 0; i < (int) newCategories.size(); ++i)
-            if (newCategories[(size_t) i].name == name && k-- == 0)
+            if (newCategories[(size_t) i].isSameCategoryAs (wanted) && k-- == 0)
                 return i;
+
         return -1;
     };
 
-    const auto isValid = [this] (int index) { return index >= 0 && index < (int) categories.size(); };
-    const auto expanded = isValid (expandedIndex) ? findCategory (categories[(size_t) expandedIndex].name, occurrence (categories, expandedIndex)) : -1;
-    const auto selected = isValid (selectedIndex) ? findCategory (categories[(size_t) selectedIndex].name, occurrence (categories, selectedIndex)) : -1;
+    const auto expanded = findAgain (expandedIndex);
+    const auto selected = findAgain (selectedIndex);
+    const auto expandedRowTop = isValid (expandedIndex) ? getRowTop (expandedIndex) : 0;
 
     takeCategories (newCategories, newCurrentPresetIndex);
 
     selectedIndex = selected;
     hoveredIndex = -1;
 
-    if (expanded >= 0)
+    if (expanded >= 0 && subMenu != nullptr)
     {
-        expandedIndex = expanded; // refilled in place, not closed and opened again
-        showSubMenu (expanded);
+        scrollTo (headerHeight + expanded * itemHeight - expandedRowTop);
+        expandedIndex = expanded;
+        subMenu->updateItems (makeItems (expanded));
     }
     else
     {
@@ -144,7 +147,23 @@ void ModernPresetMenu::showSubMenu (int index)
         hideSubMenu();
 
     expandedIndex = index;
+    subMenu->setItems (makeItems (index));
 
+    if (isShowing())
+    {
+        positionSubMenu (index);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([safe = SafePointer<ModernPresetMenu> (this), index]
+    {
+        if (safe != nullptr && safe->isVisible() && safe->expandedIndex == index)
+            safe->positionSubMenu (index);
+    });
+}
+
+std::vector<PresetSubMenu::MenuItem> ModernPresetMenu::makeItems (int index) const
+{
     const auto& category = categories[(size_t) index];
     std::vector<PresetSubMenu::MenuItem> items;
 
@@ -162,19 +181,7 @@ void ModernPresetMenu::showSubMenu (int index)
         items.push_back (item);
     }
 
-    subMenu->setItems (items);
-
-    if (isShowing())
-    {
-        positionSubMenu (index);
-        return;
-    }
-
-    juce::MessageManager::callAsync ([safe = SafePointer<ModernPresetMenu> (this), index]
-    {
-        if (safe != nullptr && safe->isVisible() && safe->expandedIndex == index)
-            safe->positionSubMenu (index);
-    });
+    return items;
 }
 
 void ModernPresetMenu::positionSubMenu (int index)
@@ -408,7 +415,7 @@ void ModernPresetMenu::paint (juce::Graphics& g)
             g.fillRect (row.removeFromLeft (3));
         }
 
-        if (category.name == "Favorites")
+        if (category.kind == CategoryItem::Kind::favorites)
         {
             g.setColour (active ? heartColour : heartColour.withAlpha ((juce::uint8) 0xd9));
             g.fillPath (createRowHeart (25.0f, middle, 7.2f, 0.9f));

@@ -27,9 +27,10 @@ public:
         selection, expansion and scrolling. */
     void setCategories (const std::vector<CategoryItem>& newCategories, int newCurrentPresetIndex);
 
-    /** Takes new categories while the menu is open (a heart was clicked): the sub-menu of the
-        category that was open opens again, found by name (the k-th category of that name when
-        several share it), wherever it has moved; when it is gone the sub-menu closes. */
+    /** Takes new categories while the menu is open (a heart was clicked): the category that was
+        open stays open, found by what it is (the favourites, a preset, a given folder) wherever it
+        has moved, and its list is refilled where it stands, scrolled as it was; when it is gone
+        the list closes. Where the menu scrolls, the open category's row keeps its place. */
     void replaceCategories (const std::vector<CategoryItem>& newCategories, int newCurrentPresetIndex);
 
     /** Selects the category of the current preset and opens its sub-menu (after this call returns). */
@@ -64,6 +65,9 @@ private:
 
     /** Keeps the categories and the current number, and sizes the window and its scroll bar. */
     void takeCategories (const std::vector<CategoryItem>& newCategories, int newCurrentPresetIndex);
+
+    /** The rows of the sub-menu for a category. */
+    std::vector<PresetSubMenu::MenuItem> makeItems (int index) const;
 
     /** The category row under a window y, or -1. */
     int rowAt (int y) const;

@@ -106,6 +106,18 @@ void PopupListWindow::ensureRowVisible (int index)
     repaint();
 }
 
+void PopupListWindow::scrollTo (int offset)
+{
+    const auto limited = juce::jlimit (0, juce::jmax (0, contentHeight - getViewHeight()), offset);
+
+    if (limited == scrollOffset)
+        return;
+
+    scrollOffset = limited;
+    updateScrollBar();
+    repaint();
+}
+
 void PopupListWindow::moveSelection (int delta)
 {
     auto s = selectedIndex;

@@ -27,6 +27,9 @@ public:
     /** Scrolls so that the row lies inside the view (not clamped: the scroll bar clamps it). */
     void ensureRowVisible (int index);
 
+    /** Scrolls to the offset, or as near to it as the content allows. */
+    void scrollTo (int offset);
+
     /** The rows' drawing width: the scroll bar takes 10 pixels while it is shown. */
     int getContentWidth() const;
 

@@ -95,6 +95,7 @@ std::vector<PresetCategory> PresetLibrary::buildCategories() const
     {
         PresetCategory favorites;
         favorites.name = "Favorites";
+        favorites.kind = PresetCategory::Kind::favorites;
 
         for (const auto& entry : store.favoritesManager->favorites)
         {
@@ -111,6 +112,8 @@ std::vector<PresetCategory> PresetLibrary::buildCategories() const
     {
         PresetCategory single;
         single.name = listing.getName (i);
+        single.kind = PresetCategory::Kind::preset;
+        single.source = presets[(size_t) i];
         addPreset (single, i);
         categories.push_back (std::move (single));
     }
@@ -129,6 +132,7 @@ std::vector<PresetCategory> PresetLibrary::buildCategories() const
 
         PresetCategory category;
         category.name = folder.folder.getFileNameWithoutExtension();
+        category.source = folder.folder;
 
         for (const auto index : folder.presets)
             addPreset (category, index);

@@ -8,13 +8,26 @@
 class ProcessorPresetManager;
 
 /** One category of the preset browser: a name with, for each of its presets in display order, the
-    preset's name (file name without extension), global number and file. */
+    preset's name (file name without extension), global number and file; and what the category is,
+    which its name alone does not say (a folder may be named "Favorites"). */
 struct PresetCategory
 {
+    enum class Kind
+    {
+        favorites, // the favourites
+        preset,    // one preset directly in the presets folder: source is its file
+        folder     // a folder of the presets folder: source is the folder
+    };
+
     juce::String name;
     juce::StringArray presetNames;
     std::vector<int> presetIndices;
     std::vector<juce::File> presetFiles;
+    Kind kind = Kind::folder;
+    juce::File source;
+
+    /** Whether two categories are the same one (of two listings, say). */
+    bool isSameCategoryAs (const PresetCategory& other) const { return kind == other.kind && source == other.source; }
 };
 
 /** The presets folder as the browser and the preset bar use it: a listing kept between user

@@ -1,5 +1,7 @@
 #include "PresetSubMenu.h"
 
+#include <algorithm>
+
 PresetSubMenu::PresetSubMenu()
     : PopupListWindow (32, 0, padding),
       font (juce::Font (juce::Font::getDefaultTypefaceForFont (juce::Font())).withExtraKerningFactor (0.08f))
@@ -12,12 +14,17 @@ PresetSubMenu::~PresetSubMenu()
     stopTimer();
 }
 
-void PresetSubMenu::setItems (const std::vector<MenuItem>& newItems)
+void PresetSubMenu::takeItems (const std::vector<MenuItem>& newItems)
 {
     items = newItems;
     const auto n = (int) items.size();
     setRows (n, n * itemHeight + 2 * padding);
     setSize (width, juce::jmin (maxHeight, n * itemHeight + 2 * padding));
+}
+
+void PresetSubMenu::setItems (const std::vector<MenuItem>& newItems)
+{
+    takeItems (newItems);
 
     scrollOffset = 0;
     updateScrollBar();
@@ -32,6 +39,30 @@ void PresetSubMenu::setItems (const std::vector<MenuItem>& newItems)
         if (safe != nullptr && safe->isVisible())
             safe->settle();
     });
+}
+
+void PresetSubMenu::updateItems (const std::vector<MenuItem>& newItems)
+{
+    const auto isRow = [this] (int row) { return row >= 0 && row < (int) items.size(); };
+    const auto selectedFile = isRow (selectedIndex) ? items[(size_t) selectedIndex].file : juce::File();
+
+    takeItems (newItems);
+    updateScrollBar();
+    scrollTo (scrollOffset);
+
+    if (selectedIndex >= 0)
+    {
+        const auto found = std::find_if (items.begin(), items.end(), [&] (const MenuItem& item) { return item.file == selectedFile; });
+        selectedIndex = found != items.end() && selectedFile != juce::File() ? (int) (found - items.begin()) : -1;
+    }
+
+    if (! isRow (hoveredIndex))
+        hoveredIndex = -1;
+
+    if (! isRow (hoveredHeartIndex))
+        hoveredHeartIndex = -1;
+
+    repaint();
 }
 
 juce::Point<int> PresetSubMenu::getMousePosition() const

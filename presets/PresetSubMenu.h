@@ -28,6 +28,12 @@ public:
         then follows the still mouse for a moment, and selects the current preset's row. */
     void setItems (const std::vector<MenuItem>& newItems);
 
+    /** Takes new rows while the list is open (after a heart click) without moving anything under
+        the pointer: the window's place, the scroll position, the row under the pointer and the
+        selection (which follows its file) stay; only a list that got shorter scrolls back as far
+        as it must. */
+    void updateItems (const std::vector<MenuItem>& newItems);
+
     const std::vector<MenuItem>& getItems() const noexcept { return items; }
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -51,6 +57,8 @@ public:
 private:
     void timerCallback() override;
     void paintBackground (juce::Graphics&) override;
+    /** Takes the rows and sizes the window and its scroll bar to them. */
+    void takeItems (const std::vector<MenuItem>& newItems);
     void settle();
 
     /** The row under a window y: the top padding band counts as row 0; -1 outside the rows. */

@@ -214,7 +214,7 @@ TEST_F (PresetBrowser, TheFrameworksChooserOpenWhenTheEditorClosesGoesWithIt)
     EXPECT_EQ (currentName(), "Default");
 }
 
-TEST_F (PresetBrowser, TheHeartReopensTheSameCategoryByName)
+TEST_F (PresetBrowser, TheHeartKeepsTheSameCategoryOpenWhereItIs)
 {
     openBrowser();
     DesktopTest::click (menu(), categoryRow (2)); // User
@@ -226,6 +226,7 @@ TEST_F (PresetBrowser, TheHeartReopensTheSameCategoryByName)
 
     DesktopTest::moveMouse (subMenu(), heartOf (0));
     EXPECT_EQ (subMenu().getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    const auto listBefore = subMenu().getScreenBounds();
     DesktopTest::click (subMenu(), heartOf (0));
     DesktopTest::pumpMessages (30);
 
@@ -235,7 +236,7 @@ TEST_F (PresetBrowser, TheHeartReopensTheSameCategoryByName)
     EXPECT_EQ (menu().expandedIndex, 3); // "User", one further down now
     EXPECT_EQ (shownPresets(), juce::StringArray ("x"));
     EXPECT_TRUE (subMenu().getItems()[0].isFavorite);
-    EXPECT_EQ (subMenu().getScreenY(), menu().localPointToGlobal (juce::Point<int> (0, 36 + 3 * 38 - 7)).y);
+    EXPECT_EQ (subMenu().getScreenBounds(), listBefore); // nothing moved under the pointer
 
     // Un-hearting the last favourites from inside "Favorites" closes that list: it is gone.
     DesktopTest::click (menu(), categoryRow (0));
@@ -250,6 +251,120 @@ TEST_F (PresetBrowser, TheHeartReopensTheSameCategoryByName)
     EXPECT_EQ (menu().expandedIndex, -1);
     EXPECT_FALSE (subMenu().isVisible());
     EXPECT_EQ (bytesOf (folder().getChildFile ("Favorites.txt")), "");
+}
+
+TEST_F (PresetBrowser, AHeartInAScrolledLongListLeavesTheListWhereItWas)
+{
+    // 2,000 presets in one folder, the current one far down.
+    const auto many = folder().getChildFile ("Many");
+    for (int i = 0; i < 2000; ++i)
+        writeBytes (many.getChildFile (juce::String::formatted ("Preset %04d.rcp", i)), presetWithKnob7 ("", i % 100));
+
+    const auto current = many.getChildFile ("Preset 1500.rcp");
+    writeBytes (current, presetWithKnob7 (" Current_Selected_Preset=\"Preset 1500\"", 15));
+    ASSERT_EQ (store().loadPresetFile (current), ProcessorPresetManager::LoadResult::loaded);
+
+    openBrowser();
+    for (int waited = 0; waited < 5000 && subMenu().selectedIndex != 1500; waited += 20)
+        DesktopTest::pumpMessages (20);
+    DesktopTest::pumpMessages (100); // the display's own events for the pointer's moves so far
+    ASSERT_EQ (subMenu().getItems().size(), 2000u);
+    ASSERT_EQ (subMenu().selectedIndex, 1500);
+
+    // The wheel takes the list up to row 60, the pointer goes onto its heart.
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = (float) (subMenu().getScrollOffset() - 60 * 32) / 50.0f;
+    subMenu().getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, { 100.0f, 100.0f },
+                                           juce::Time::currentTimeMillis(), wheel);
+    DesktopTest::pumpMessages (30);
+    ASSERT_NEAR (subMenu().getScrollOffset(), 60 * 32, 1);
+
+    const auto offset = subMenu().getScrollOffset();
+    const juce::Point<float> pointer ((float) (subMenu().getContentWidth() - 47), (float) (7 + 60 * 32 + 16 - offset));
+    const auto rowUnderPointer = [&] { return subMenu().getItems()[(size_t) ((int) pointer.y + subMenu().getScrollOffset() - 7) / 32]; };
+    ASSERT_EQ (rowUnderPointer().name, "Preset 0060");
+
+    DesktopTest::moveMouse (subMenu(), pointer);
+    const auto before = subMenu().getScreenBounds();
+    const auto selected = subMenu().selectedIndex;
+
+    // A click marks the preset under the pointer, and the list stays as it was: the same row
+    // under the pointer, shown as a favourite now ("Favorites" appeared above).
+    DesktopTest::click (subMenu(), pointer);
+    DesktopTest::pumpMessages (400); // longer than the list follows a still pointer after a filling
+    EXPECT_EQ (bytesOf (folder().getChildFile ("Favorites.txt")), "Many/Preset 0060.rcp\r\n");
+    EXPECT_EQ (categoryNames()[0], "Favorites");
+    EXPECT_EQ (subMenu().getScrollOffset(), offset);
+    EXPECT_EQ (subMenu().getScreenBounds(), before);
+    EXPECT_EQ (subMenu().selectedIndex, selected);
+    EXPECT_EQ (rowUnderPointer().name, "Preset 0060");
+    EXPECT_TRUE (rowUnderPointer().isFavorite);
+
+    // So a second click there takes back exactly that one.
+    DesktopTest::click (subMenu(), pointer);
+    DesktopTest::pumpMessages (30);
+    EXPECT_EQ (bytesOf (folder().getChildFile ("Favorites.txt")), "");
+    EXPECT_EQ (subMenu().getScrollOffset(), offset);
+    EXPECT_FALSE (rowUnderPointer().isFavorite);
+}
+
+TEST_F (PresetBrowser, AHeartInTheListThatCannotBeSavedSaysSo)
+{
+    juce::StringArray told;
+    wrapper().onProblem = [&told] (const juce::String& title, const juce::String& message) { told.add (title + ": " + message); };
+    ASSERT_TRUE (folder().getChildFile ("Favorites.txt").createDirectory().wasOk());
+
+    openCategory (3);
+    ASSERT_EQ (shownPresets(), juce::StringArray ({ "b1", "b2" }));
+    DesktopTest::click (subMenu(), heartOf (0));
+    DesktopTest::pumpMessages (30);
+
+    // The browser steps aside for the message; nothing shows as a favourite.
+    ASSERT_EQ (told.size(), 1);
+    EXPECT_TRUE (told[0].startsWith ("Favorites: The favorites could not be saved")) << told[0];
+    EXPECT_FALSE (selector().isMenuOpen());
+    openCategory (3);
+    EXPECT_FALSE (subMenu().getItems()[0].isFavorite);
+    EXPECT_EQ (categoryNames(), juce::StringArray ({ "a", "Default", "User", "Bass" }));
+}
+
+TEST_F (PresetBrowser, AFolderNamedFavoritesIsAFolder)
+{
+    writeBytes (folder().getChildFile ("Favorites/f1.rcp"), presetText ("f1", false, "41.0"));
+    writeBytes (folder().getChildFile ("Favorites/f2.rcp"), presetText ("f2", false, "42.0"));
+
+    // Whether a category row shows the red heart (the favourites) rather than a folder.
+    const auto showsHeart = [this] (int row)
+    {
+        const auto image = menu().createComponentSnapshot (menu().getLocalBounds(), true, 1.0f);
+        const auto middle = 36 + row * 38 + 19;
+        int red = 0;
+
+        for (int y = middle - 8; y <= middle + 10; ++y)
+            for (int x = 15; x <= 35; ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > c.getGreen() + 80)
+                    ++red;
+
+        return red > 10;
+    };
+
+    openBrowser();
+    ASSERT_EQ (categoryNames(), juce::StringArray ({ "a", "Default", "User", "Bass", "Favorites" }));
+    EXPECT_FALSE (showsHeart (4));
+
+    DesktopTest::click (menu(), categoryRow (4));
+    DesktopTest::pumpMessages (30);
+    ASSERT_EQ (shownPresets(), juce::StringArray ({ "f1", "f2" }));
+
+    // A heart there: the favourites appear, and the folder the user works in stays open.
+    DesktopTest::click (subMenu(), heartOf (0));
+    DesktopTest::pumpMessages (30);
+    EXPECT_EQ (bytesOf (folder().getChildFile ("Favorites.txt")), "Favorites/f1.rcp\r\n");
+    ASSERT_EQ (categoryNames(), juce::StringArray ({ "Favorites", "a", "Default", "User", "Bass", "Favorites" }));
+    EXPECT_EQ (menu().expandedIndex, 5);
+    EXPECT_EQ (shownPresets(), juce::StringArray ({ "f1", "f2" }));
+    EXPECT_TRUE (showsHeart (0));
+    EXPECT_FALSE (showsHeart (5));
 }
 
 TEST_F (PresetBrowser, KeysMoveChooseGoBackAndClose)

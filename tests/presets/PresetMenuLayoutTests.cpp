@@ -27,7 +27,8 @@ namespace
     {
         std::vector<ModernPresetMenu::CategoryItem> list;
         for (int i = 0; i < count; ++i)
-            list.push_back ({ "Category " + juce::String (i), { "a", "b" }, { 2 * i, 2 * i + 1 }, {} });
+            list.push_back ({ "Category " + juce::String (i), { "a", "b" }, { 2 * i, 2 * i + 1 }, {},
+                              ModernPresetMenu::CategoryItem::Kind::folder, juce::File ("/presets/Category " + juce::String (i)) });
         return list;
     }
 
