@@ -189,9 +189,21 @@ void ModernPresetMenu::positionSubMenu (int index)
     if (index < 0 || subMenu == nullptr || index >= (int) categories.size())
         return;
 
+    // 5 pixels right of the row, its first row level with it; on the menu's other side when there
+    // is no room on the right, and moved just enough to lie on the screen.
     const auto row = localAreaToGlobal (juce::Rectangle<int> (0, getRowTop (index), getWidth(), itemHeight));
+    auto bounds = juce::Rectangle<int> (row.getRight() + 5, row.getY() - padding, subMenu->getWidth(), subMenu->getHeight());
+    const auto screen = getScreenAreaFor (getScreenBounds());
 
-    subMenu->setBounds (row.getRight() + 5, row.getY() - padding, subMenu->getWidth(), subMenu->getHeight());
+    if (! screen.isEmpty())
+    {
+        if (bounds.getRight() > screen.getRight())
+            bounds.setX (row.getX() - 5 - bounds.getWidth());
+
+        bounds = bounds.constrainedWithin (screen);
+    }
+
+    subMenu->setBounds (bounds);
 
     if (! subMenu->isOnDesktop())
         subMenu->addToDesktop (juce::ComponentPeer::windowIsTemporary, nullptr);

@@ -54,10 +54,15 @@ void ModernPresetSelector::showMenu()
     menu->setCategories (categories, currentPresetIndex);
     menu->autoExpandCurrentCategory();
 
-    // Under the selector's left edge, 5 pixels below it; placed before its window exists, so it
-    // never shows (or takes the pointer) anywhere else first.
+    // Under the selector's left edge, 5 pixels below it, moved just enough to lie on the screen;
+    // placed before its window exists, so it never shows (or takes the pointer) anywhere else first.
     const auto bounds = getScreenBounds();
-    menu->setBounds (bounds.getX(), bounds.getBottom() + 5, menu->getWidth(), menu->getHeight());
+    auto menuBounds = juce::Rectangle<int> (bounds.getX(), bounds.getBottom() + 5, menu->getWidth(), menu->getHeight());
+
+    if (const auto screen = PopupListWindow::getScreenAreaFor (bounds); ! screen.isEmpty())
+        menuBounds = menuBounds.constrainedWithin (screen);
+
+    menu->setBounds (menuBounds);
 
     if (! menu->isOnDesktop())
         menu->addToDesktop (juce::ComponentPeer::windowIsTemporary, nullptr);

@@ -118,6 +118,14 @@ void PopupListWindow::scrollTo (int offset)
     repaint();
 }
 
+juce::Rectangle<int> PopupListWindow::getScreenAreaFor (juce::Rectangle<int> area)
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (area))
+        return display->userArea;
+
+    return {};
+}
+
 void PopupListWindow::moveSelection (int delta)
 {
     auto s = selectedIndex;

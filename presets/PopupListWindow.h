@@ -43,6 +43,10 @@ public:
     /** Colours and cursor of both lists' scroll bars. */
     static void styleScrollBar (juce::ScrollBar& bar);
 
+    /** The part of the screen that holds area (most of it) where windows may go, free of task
+        bars and the like; empty without a screen. Pop-up windows are moved just enough to lie in it. */
+    static juce::Rectangle<int> getScreenAreaFor (juce::Rectangle<int> area);
+
     /** The alpha byte of a colour from a fraction: 0 at or below 0, 255 at or above 1, else rounded. */
     static juce::uint8 alphaByte (float alpha);
 
