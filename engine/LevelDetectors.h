@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstructionSet.h"
+#include "VectorMath.h"
 
 #include <cmath>
 #include <cstddef>
@@ -80,9 +81,11 @@ struct PeakBallistics
         }
 
     private:
+        /** |x|, or 0 where x is no finite number, as finiteMagnitude(). */
         static LUMIDOR_INLINE Floats magnitudeOf (Floats x) noexcept
         {
-            return reinterpret_cast<Floats> (reinterpret_cast<Mask> (x) & 0x7fffffff);
+            const Mask bits = reinterpret_cast<Mask> (x) & 0x7fffffff;
+            return reinterpret_cast<Floats> (bits & (bits < 0x7f800000));
         }
 
         PeakBallistics* followers[static_cast<std::size_t> (count)];
@@ -93,10 +96,14 @@ struct PeakBallistics
     /** Left and right. */
     using Pair = Lanes<2>;
 
+    /** The level a sample steps a follower with: its magnitude, or 0 for a sample that is no
+        finite number (a NaN or an infinity), so that the envelope itself never becomes one. */
+    static float finiteMagnitude (float x) noexcept { return VectorMath::isNonFinite (x) ? 0.0f : std::abs (x); }
+
     /** One step with the magnitude of one sample; returns the new envelope. */
-    float process (float magnitude) noexcept
+    float process (float sample) noexcept
     {
-        lastInput = magnitude < 0.0f ? -magnitude : magnitude;
+        lastInput = finiteMagnitude (sample);
         lastCoefficient = lastInput > envelope ? attackCoefficient : releaseCoefficient;
         envelope += (lastInput - envelope) * lastCoefficient;
         return envelope;

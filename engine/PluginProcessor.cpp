@@ -339,6 +339,18 @@ void GuipluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         return;
     }
 
+    // A sample that is no finite number (an upstream glitch) enters as silence: the filters, the
+    // detector and the meters would carry it on for seconds.
+    if (! buffer.hasBeenCleared())
+    {
+        auto* const* channels = buffer.getArrayOfWritePointers();
+        InstructionSet::run ([&] () LUMIDOR_KERNEL
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                VectorMath::silenceNonFinite (channels[ch], static_cast<size_t> (numSamples));
+        });
+    }
+
     bypassDelay.remember (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 
     const int os = juce::jlimit (0, numOversamplingFactors, static_cast<int> (oversamplingParam.get()));

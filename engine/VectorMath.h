@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-/** Logarithms and exponentials eight values at a time, for the compressor's gain computer. Both
-    agree with std::log2 and std::exp2 within two units in the last place over the ranges given;
-    neither allocates. They are inlined into the caller's loop, and so into each build of it. */
+/** Logarithms and exponentials eight values at a time, for the compressor's gain computer (both
+    agree with std::log2 and std::exp2 within two units in the last place over the ranges given),
+    and the screening of incoming samples that are no finite number. Nothing here allocates; all of
+    it is inlined into the caller's loop, and so into each build of it. */
 namespace VectorMath
 {
     using Floats = float __attribute__ ((vector_size (32)));
@@ -37,6 +38,47 @@ namespace VectorMath
     LUMIDOR_INLINE Floats maxOf (Floats a, Floats b) noexcept { return a > b ? a : b; }
     LUMIDOR_INLINE Floats minOf (Floats a, Floats b) noexcept { return a < b ? a : b; }
     LUMIDOR_INLINE Floats absOf (Floats x) noexcept { return bitCast<Floats> (bitCast<Ints> (x) & 0x7fffffff); }
+
+    /** Whether x is no finite number (a NaN, +Inf or -Inf), judged by its bits alone, so that no
+        floating-point mode or compiler assumption can change the answer. */
+    LUMIDOR_INLINE bool isNonFinite (float x) noexcept
+    {
+        return (bitCast<std::uint32_t> (x) & 0x7f800000u) == 0x7f800000u;
+    }
+
+    /** The same, lane by lane: all bits set where a lane holds no finite number. */
+    LUMIDOR_INLINE Ints nonFiniteLanes (Floats x) noexcept
+    {
+        return (bitCast<Ints> (x) & 0x7f800000) == 0x7f800000;
+    }
+
+    /** Sets every one of count samples that is no finite number to 0, in place; the others keep
+        their bits. A block without one (the usual case) is only read. */
+    LUMIDOR_INLINE void silenceNonFinite (float* samples, std::size_t count) noexcept
+    {
+        const std::size_t whole = count & ~static_cast<std::size_t> (7);
+        Ints found {};
+        for (std::size_t i = 0; i < whole; i += 8)
+            found |= nonFiniteLanes (load (samples + i));
+
+        bool any = false;
+        for (int lane = 0; lane < 8; ++lane)
+            any |= found[lane] != 0;
+        for (std::size_t i = whole; i < count; ++i)
+            any |= isNonFinite (samples[i]);
+
+        if (! any)
+            return;
+
+        for (std::size_t i = 0; i < whole; i += 8)
+        {
+            const Floats x = load (samples + i);
+            store (samples + i, nonFiniteLanes (x) ? Floats {} : x);
+        }
+        for (std::size_t i = whole; i < count; ++i)
+            if (isNonFinite (samples[i]))
+                samples[i] = 0.0f;
+    }
 
     /** x -> 2^x, for x in [-126, 126] (values outside are clamped to it). 2^0 is exactly 1. */
     LUMIDOR_INLINE Floats exp2Lanes (Floats x) noexcept

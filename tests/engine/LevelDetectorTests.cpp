@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 TEST (PeakBallistics, FullScaleReadsExactlyOne)
@@ -99,6 +100,36 @@ TEST (GainReductionNeedle, SmoothingIsFasterWhileReductionDeepens)
     for (int i = 0; i < 400; ++i)
         s = smoothGainReduction (s, -6.0f);
     EXPECT_NEAR (gainReductionToNeedle (s), 0.3959f, 1e-4f);
+}
+
+TEST (PeakBallistics, ASampleThatIsNoFiniteNumberStepsAsSilence)
+{
+    // One follower alone and four side by side: the envelope after the bad sample is the one that
+    // silence gives, and it stays finite.
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() })
+    {
+        PeakBallistics single, silent, lanes[4];
+        for (auto* p : { &single, &silent, &lanes[0], &lanes[1], &lanes[2], &lanes[3] })
+            p->prepare (48000.0f);
+
+        PeakBallistics::Lanes<4> four (lanes[0], lanes[1], lanes[2], lanes[3]);
+        for (float x : { 0.5f, bad, 0.25f, bad, 0.0f })
+        {
+            single.process (x);
+            silent.process (std::isfinite (x) ? x : 0.0f);
+            four.step (x, bad, -x, 0.5f);
+            ASSERT_TRUE (std::isfinite (single.envelope)) << bad;
+        }
+        four.finish();
+
+        EXPECT_EQ (single.envelope, silent.envelope) << bad;
+        EXPECT_EQ (single.lastInput, 0.0f) << bad;
+        EXPECT_EQ (lanes[0].envelope, silent.envelope) << bad;
+        EXPECT_EQ (lanes[1].envelope, 0.0f) << "a lane of bad samples alone reads silence: " << bad;
+        EXPECT_EQ (lanes[2].envelope, silent.envelope) << bad;
+        EXPECT_EQ (lanes[3].envelope, 0.5f) << bad;
+    }
 }
 
 TEST (PeakBallistics, PairStepsExactlyAsTwoSingleFollowers)

@@ -20,6 +20,8 @@
 
 #include <pthread.h>
 
+#include <limits>
+
 namespace
 {
     thread_local bool isRenderThread = false;
@@ -141,12 +143,14 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         juce::MidiBuffer midi;
 
         long total = 0, locks = 0, notifications = 0, listenerLocksOutsideNotifications = 0;
-        auto render = [&] (int numSamples)
+        auto render = [&] (int numSamples, bool withBadSample)
         {
             buffer.setSize (channels, numSamples, false, false, true);
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < numSamples; ++i)
                     buffer.setSample (ch, i, 0.7f * std::sin (0.02f * static_cast<float> (i + ch)));
+            if (withBadSample && numSamples > 0)
+                buffer.setSample (0, numSamples / 2, std::numeric_limits<float>::quiet_NaN());
 
             renderThreadAllocations = 0;
             renderThreadLocks = 0;
@@ -165,7 +169,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         };
 
         // Every factor, switched while playing, with parameters swept between blocks, odd block
-        // sizes, empty blocks, and bypass on and off.
+        // sizes, empty blocks, bypass on and off, and now and then an input sample that is no number.
         const int blockSizes[] = { 512, 1, 37, 0, 511, 256 };
         int step = 0;
         for (int os : { 0, 1, 2, 3, 1, 3, 0, 2 })
@@ -182,7 +186,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                 h.set ("drive power", static_cast<float> ((step / 2) % 2));
                 h.set ("knob7", static_cast<float> ((step * 11) % 101));
                 p.bypassed = (step % 7 == 3);
-                render (blockSizes[b]);
+                render (blockSizes[b], step % 5 == 2);
             }
         }
         p.bypassed = false;

@@ -2,6 +2,9 @@
 
 #include "ProcessorTestUtils.h"
 
+#include <limits>
+#include <vector>
+
 namespace
 {
     constexpr double rate = 48000.0;
@@ -279,4 +282,90 @@ TEST (SignalChain, AHugePreparedBlockSizeIsProcessedInPieces)
     for (int i = 0; i < 40000; ++i)
         ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
     EXPECT_LT (h.processor->getCompressor().getGainReduction(), -5.0f);
+}
+
+TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
+{
+    // An upstream glitch: one NaN or infinite sample in the left channel of a programme of two
+    // sines and noise, compressed, at the factors where the filters would carry it on (and at 1x
+    // with the low cut on). The output one to two seconds later is as loud as without it, no output
+    // sample is anything but a finite number, and every meter stays a finite number throughout.
+    struct Factor { int os; float knob5; };
+    const Factor factors[] = { { 0, 40.0f }, { 1, 20.0f }, { 3, 20.0f } };
+    const float badSamples[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity() };
+
+    constexpr int badAt = 24100; // in the middle of a block, half a second in
+    constexpr int length = badAt + 2 * static_cast<int> (rate) + block;
+
+    juce::Random noise (3);
+    std::vector<float> programme (static_cast<size_t> (2 * length));
+    for (int i = 0; i < length; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            programme[static_cast<size_t> (2 * i + ch)] = sine (i, 0.35f, 110.0f) + sine (i, 0.2f, 1250.0f + 10.0f * static_cast<float> (ch))
+                                                          + 0.1f * (noise.nextFloat() * 2.0f - 1.0f);
+
+    // The output, and the number of blocks after which a meter or the needle was no finite number.
+    struct Run { juce::AudioBuffer<float> out { 2, length }; int meterFaults = 0; };
+    auto render = [&] (const Factor& f, float bad, bool withBadSample)
+    {
+        Run run;
+        ProcessorHarness h;
+        h.set ("os", static_cast<float> (f.os));
+        h.set ("knob5", f.knob5);
+        h.set ("knob6", 12.0f);
+        h.prepare (rate, block);
+
+        auto& p = *h.processor;
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += block)
+        {
+            const int n = std::min (block, length - start);
+            buffer.setSize (2, n, false, false, true);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (ch, i, withBadSample && ch == 0 && start + i == badAt ? bad : programme[static_cast<size_t> (2 * (start + i) + ch)]);
+
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                run.out.copyFrom (ch, start, buffer, ch, 0, n);
+
+            bool finite = std::isfinite (p.gainReductionNeedle.load());
+            for (const auto* level : { &p.inputLevelLeft, &p.inputLevelRight, &p.outputLevelLeft, &p.outputLevelRight })
+                finite = finite && std::isfinite (level->peak.load()) && std::isfinite (level->rms.load());
+            run.meterFaults += finite ? 0 : 1;
+        }
+        return run;
+    };
+
+    auto levelDb = [] (const juce::AudioBuffer<float>& b, int from, int to)
+    {
+        double sum = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = from; i < to; ++i)
+                sum += static_cast<double> (b.getSample (ch, i)) * b.getSample (ch, i);
+        return 10.0 * std::log10 (sum / (2.0 * (to - from)));
+    };
+
+    for (const auto& f : factors)
+    {
+        const double cleanDb = levelDb (render (f, 0.0f, false).out, badAt + static_cast<int> (rate), badAt + 2 * static_cast<int> (rate));
+
+        for (float bad : badSamples)
+        {
+            SCOPED_TRACE (std::to_string (1 << f.os) + "x, low cut " + (f.knob5 > 21.0f ? "on" : "off") + ", bad sample " + std::to_string (bad));
+            const auto [out, meterFaults] = render (f, bad, true);
+            EXPECT_EQ (meterFaults, 0) << "blocks after which a meter or the needle was no finite number";
+
+            int unclean = 0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    unclean += std::isfinite (out.getSample (ch, i)) ? 0 : 1;
+            EXPECT_EQ (unclean, 0) << "output samples that are no finite number";
+
+            EXPECT_NEAR (levelDb (out, badAt + static_cast<int> (rate), badAt + 2 * static_cast<int> (rate)), cleanDb, 1.0)
+                << "level 1 to 2 s after the bad sample, against the run without it";
+        }
+    }
 }

@@ -80,6 +80,47 @@ TEST_P (VectorMathInBuild, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPl
     EXPECT_EQ (zero[1], 1.0f);
 }
 
+TEST_P (VectorMathInBuild, SilencesExactlyTheSamplesThatAreNoFiniteNumber)
+{
+    // Every kind of value at every position of blocks that end in the 8-wide body and in the tail:
+    // NaNs (quiet, signalling, negative), infinities, and the finite extremes, which must keep
+    // their bits.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float bad[] = { nan, -nan, std::numeric_limits<float>::signaling_NaN(), inf, -inf };
+    const float kept[] = { 0.0f, -0.0f, 0.25f, -1.0f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min() };
+
+    auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+
+    for (std::size_t length : { 0u, 1u, 7u, 8u, 9u, 17u, 64u })
+    {
+        std::vector<float> clean (length);
+        for (std::size_t i = 0; i < length; ++i)
+            clean[i] = kept[i % std::size (kept)];
+
+        std::vector<float> block = clean;
+        InstructionSet::run ([&] () LUMIDOR_KERNEL { VectorMath::silenceNonFinite (block.data(), length); });
+        for (std::size_t i = 0; i < length; ++i)
+            ASSERT_TRUE (sameBits (block[i], clean[i])) << "a block without a bad sample is left as it is, " << i;
+
+        for (std::size_t at = 0; at < length; ++at)
+            for (float value : bad)
+            {
+                block = clean;
+                block[at] = value;
+                block[length - 1 - at] = value; // two bad samples, one of them maybe in the tail
+                InstructionSet::run ([&] () LUMIDOR_KERNEL { VectorMath::silenceNonFinite (block.data(), length); });
+
+                for (std::size_t i = 0; i < length; ++i)
+                {
+                    const bool wasBad = i == at || i == length - 1 - at;
+                    ASSERT_TRUE (sameBits (block[i], wasBad ? 0.0f : clean[i]))
+                        << "length " << length << ", bad sample " << value << " at " << at << ", sample " << i;
+                }
+            }
+    }
+}
+
 // Every build of the render path this processor runs.
 INSTANTIATE_TEST_SUITE_P (EveryBuild, VectorMathInBuild,
                           testing::ValuesIn (InstructionSet::supportedBegin(), InstructionSet::supportedEnd()));

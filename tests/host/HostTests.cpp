@@ -3,6 +3,7 @@
 #include "PluginHost.h"
 #include "ProcessorTestUtils.h"
 
+#include <limits>
 #include <random>
 
 namespace
@@ -171,6 +172,38 @@ TEST_P (HostedPlugin, CompressesBy8DecibelsTwelveDecibelsOverThreshold)
     const auto out = LumidorHost::render (*plugin, static_cast<int> (rate) * 2, block, [] (int, int) { return 0.5f; });
     EXPECT_NEAR (toDb (out.getSample (0, out.getNumSamples() - 1)), inputDb - 8.0f, 0.05f);
     EXPECT_NEAR (toDb (out.getSample (1, out.getNumSamples() - 1)), inputDb - 8.0f, 0.05f);
+}
+
+TEST_P (HostedPlugin, OneBadInputSampleCostsOnlyThatSample)
+{
+    // An upstream plug-in's glitch, one NaN in the left channel, at 2x: the output stays finite and
+    // a second later is as loud as without it.
+    constexpr int badAt = 24100;
+    auto programme = [] (int ch, int i) { return 0.5f * std::sin (0.03f * static_cast<float> (i)) + noise (ch, i % 6000); };
+
+    auto render = [this, &programme] (bool withBadSample)
+    {
+        auto plugin = load();
+        if (plugin == nullptr)
+            return juce::AudioBuffer<float>();
+        LumidorHost::setParameterNormalised (*plugin, "OverSampling", 1.0f / 3.0f);
+        LumidorHost::setParameterPlain (*plugin, "Threshold (dB)", 12.0f, 0.0f, 30.0f);
+        return LumidorHost::render (*plugin, badAt + 2 * static_cast<int> (rate), block, [&] (int ch, int i)
+        {
+            return withBadSample && ch == 0 && i == badAt ? std::numeric_limits<float>::quiet_NaN() : programme (ch, i);
+        });
+    };
+
+    const auto clean = render (false);
+    const auto out = render (true);
+    ASSERT_EQ (out.getNumSamples(), clean.getNumSamples());
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+
+    const int second = static_cast<int> (rate);
+    EXPECT_NEAR (LumidorHost::measure (out, badAt + second, second).rmsDb, LumidorHost::measure (clean, badAt + second, second).rmsDb, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, ::testing::Values (LUMIDOR_LV2_BUNDLE, LUMIDOR_VST3_BUNDLE),
