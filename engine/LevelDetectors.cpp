@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void PeakBallistics::prepare (float newSampleRate)
 {
@@ -12,11 +13,24 @@ void PeakBallistics::prepare (float newSampleRate)
     releaseCoefficient = 1.0f - releasePole;
 }
 
+namespace
+{
+    // One unit of the window's sum: 2^-72 of a square. Each entry is rounded down to whole units
+    // once, when it enters; a level 120 dB below full scale so loses less than a part in a billion.
+    constexpr double fixedPerSquare = 4722366482869645213696.0; // 2^72
+}
+
+RMSLevelDetector::Fixed RMSLevelDetector::toFixed (float square) noexcept
+{
+    return static_cast<Fixed> (static_cast<double> (square) * fixedPerSquare);
+}
+
 void RMSLevelDetector::initialize (float sampleRate, float blockSize)
 {
     const auto n = static_cast<std::size_t> ((sampleRate * 300.0f) / (blockSize * 1000.0f));
     squares.assign (n, 0.0f);
     writeIndex = 0;
+    sum = 0;
 }
 
 float RMSLevelDetector::pushBlock (float blockRms) noexcept
@@ -24,8 +38,17 @@ float RMSLevelDetector::pushBlock (float blockRms) noexcept
     if (squares.empty())
         return 0.0f;
 
-    squares[writeIndex] = blockRms * blockRms;
-    writeIndex = (writeIndex + 1) % squares.size();
+    float square = blockRms * blockRms;
+    if (! (square < std::numeric_limits<float>::infinity()))
+        square = 0.0f; // no finite number: silence
+    square = std::min (square, largestSquare);
+
+    auto& entry = squares[writeIndex];
+    sum = sum - toFixed (entry) + toFixed (square);
+    entry = square;
+    if (++writeIndex == squares.size())
+        writeIndex = 0;
+
     return getRms();
 }
 
@@ -34,11 +57,8 @@ float RMSLevelDetector::getRms() const noexcept
     if (squares.empty())
         return 0.0f;
 
-    float sum = 0.0f;
-    for (auto square : squares)
-        sum += square;
-
-    return std::sqrt (sum / static_cast<float> (squares.size()));
+    const double meanSquare = static_cast<double> (sum) / fixedPerSquare / static_cast<double> (squares.size());
+    return static_cast<float> (std::sqrt (meanSquare));
 }
 
 float computeBlockRms (const float* samples, int numSamples) noexcept

@@ -110,7 +110,10 @@ struct PeakBallistics
     }
 };
 
-/** RMS over the last 300 ms of blocks: a ring of per-block mean squares. */
+/** RMS over the last 300 ms of blocks: a ring of per-block mean squares and their running sum,
+    so a block costs the same whatever the window's length (a window of 1-sample blocks holds
+    thousands of entries). The sum is kept in whole numbers of 2^-72 (a 128-bit integer): taking an
+    entry out again leaves no trace, so the sum cannot drift however long the meter runs. */
 class RMSLevelDetector
 {
 public:
@@ -118,7 +121,8 @@ public:
         when the window grows beyond any size it had before. */
     void initialize (float sampleRate, float blockSize);
 
-    /** Stores one block's level and returns the new reading. */
+    /** Stores one block's level and returns the new reading. A level whose square is no finite
+        number enters as silence; squares above largestSquare enter as largestSquare. */
     float pushBlock (float blockRms) noexcept;
 
     /** The current reading, without storing anything. */
@@ -126,9 +130,17 @@ public:
 
     std::size_t getWindowLength() const noexcept { return squares.size(); }
 
+    /** The largest square an entry holds: a level of 4096 (+72 dB over full scale). A window of up
+        to 2^31 entries of it fits the sum. */
+    static constexpr float largestSquare = 16777216.0f;
+
 private:
+    __extension__ typedef unsigned __int128 Fixed;
+    static Fixed toFixed (float square) noexcept;
+
     std::size_t writeIndex = 0;
     std::vector<float> squares;
+    Fixed sum = 0;
 };
 
 /** RMS of numSamples samples: squares in float, summed in double. 0 for an empty block. */

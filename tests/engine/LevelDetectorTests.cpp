@@ -70,6 +70,75 @@ TEST (RMSLevelDetector, ReadingIsTheRootOfTheMeanSquaresAndFallsBlockByBlock)
     EXPECT_EQ (d.getRms(), reading);
 }
 
+TEST (RMSLevelDetector, ReadingEqualsAPlainRecomputationAfterManyBlocks)
+{
+    // The running sum against the window summed afresh: a window of 1-sample blocks at 44.1 kHz
+    // (13230 entries), a million loud blocks of every mantissa, then quiet ones 100 dB down, where
+    // the rounding of a running sum in floating point would long have swamped the reading; last,
+    // silence, which must read exactly 0.
+    RMSLevelDetector d;
+    d.initialize (44100.0f, 1.0f);
+    const std::size_t n = d.getWindowLength();
+    ASSERT_EQ (n, 13230u);
+
+    std::vector<float> window (n, 0.0f); // the last n levels, as pushed
+    std::size_t next = 0;
+    std::uint32_t seed = 7;
+    auto random = [&seed] { seed = seed * 1664525u + 1013904223u; return static_cast<float> (seed >> 8) / 16777216.0f; };
+
+    auto plainReading = [&window]
+    {
+        double sum = 0.0;
+        for (float level : window)
+        {
+            const float square = level * level;
+            sum += square;
+        }
+        return std::sqrt (sum / static_cast<double> (window.size()));
+    };
+
+    auto run = [&] (long blocks, float loudest)
+    {
+        float reading = 0.0f;
+        for (long b = 0; b < blocks; ++b)
+        {
+            const float level = loudest * random();
+            window[next] = level;
+            next = (next + 1) % n;
+            reading = d.pushBlock (level);
+
+            if (b % 49999 == 0 || b == blocks - 1)
+            {
+                const double expected = plainReading();
+                ASSERT_NEAR (reading, expected, 2.0e-7 * expected) << "block " << b << " at up to " << loudest;
+                ASSERT_EQ (d.getRms(), reading);
+            }
+        }
+    };
+
+    run (1000000, 4.0f);
+    run (static_cast<long> (3 * n), 1.0e-5f);
+    run (static_cast<long> (n), 0.0f);
+    EXPECT_EQ (d.getRms(), 0.0f);
+}
+
+TEST (RMSLevelDetector, ALevelThatIsNoFiniteNumberEntersAsSilence)
+{
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), 1.0e30f /* its square overflows */ })
+    {
+        RMSLevelDetector d;
+        d.initialize (44100.0f, 512.0f); // 25 blocks
+        for (int i = 0; i < 24; ++i)
+            d.pushBlock (0.5f);
+
+        EXPECT_NEAR (d.pushBlock (bad), 0.5f * std::sqrt (24.0f / 25.0f), 1e-6f) << bad;
+        for (int i = 0; i < 24; ++i)
+            d.pushBlock (0.5f);
+        EXPECT_NEAR (d.pushBlock (0.5f), 0.5f, 1e-6f) << "once out of the window, as if never there: " << bad;
+    }
+}
+
 TEST (BlockRms, SquaresAndEmptyBlocks)
 {
     const std::vector<float> square { 0.5f, -0.5f, 0.5f, -0.5f };
