@@ -1,13 +1,17 @@
 // lumidor-bench: speed and memory of one LumidorV3 processor, without any host.
 //
-// Prints, for 1x, 2x, 4x and 8x oversampling, the time spent inside processBlock for a stereo
-// test signal (60 s at 48 kHz in 512-sample blocks by default) and the realtime factor, then the
-// memory that one instance takes. It prints figures and asserts nothing.
+// Prints the memory that one instance takes, then, for 1x, 2x, 4x and 8x oversampling, the time
+// spent inside processBlock for a stereo test signal (60 s at 48 kHz in 512-sample blocks by
+// default) and the realtime factor, then the realtime factor when a host prepares tiny blocks
+// (1 sample at 44.1 kHz, 1 and 2 samples at 96 kHz, beside 512), where the cost of each block
+// counts most. It prints figures and asserts nothing.
 //
-//   lumidor-bench [--seconds S] [--rate HZ] [--block N] [--os LIST] [--input FILE] [--no-memory] [--compare]
+//   lumidor-bench [--seconds S] [--rate HZ] [--block N] [--os LIST] [--input FILE] [--no-memory]
+//                 [--no-small-blocks] [--compare]
 //
 // --os takes a comma-separated list of factor indices (0 = 1x ... 3 = 8x); --input reads
-// interleaved stereo 32-bit float samples instead of the built-in signal. --compare also runs the
+// interleaved stereo 32-bit float samples instead of the built-in signal (the small blocks always
+// run the built-in signal, at their own rates). --compare also runs the
 // signal through the reference chain (the chain written plainly from the framework's parts, as the
 // tests hold the processor to it) and prints the largest deviations of output and gain reduction.
 
@@ -90,6 +94,7 @@ namespace
         std::vector<int> factors { 0, 1, 2, 3 };
         std::string input;
         bool memory = true;
+        bool smallBlocks = true;
         bool compare = false;
     };
 
@@ -106,6 +111,7 @@ namespace
             else if (arg == "--block")  { s.block = value.getIntValue(); ++i; }
             else if (arg == "--input")  { s.input = value.toStdString(); ++i; }
             else if (arg == "--no-memory") { s.memory = false; }
+            else if (arg == "--no-small-blocks") { s.smallBlocks = false; }
             else if (arg == "--compare") { s.compare = true; }
             else if (arg == "--os")
             {
@@ -214,6 +220,59 @@ namespace
         return samples;
     }
 
+    struct RenderTiming
+    {
+        double seconds = 0.0;  // inside processBlock
+        long renderCalls = 0;  // operator new calls inside processBlock
+        long heapChange = 0;   // allocator's bytes in use, after the run against before
+        int latency = 0;
+    };
+
+    /** The signal (interleaved stereo) through a new processor in the benchmark's settings,
+        prepared for the block size, block by block; only processBlock is timed. */
+    RenderTiming timeRender (const std::vector<float>& signal, double rate, int block, int os)
+    {
+        const int frames = static_cast<int> (signal.size() / 2);
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+
+        GuipluginAudioProcessor processor;
+        applyBenchSettings (processor, os);
+        processor.prepareToPlay (rate, block);
+
+        RenderTiming t;
+        const long heapBefore = heapBytesInUse();
+
+        for (int start = 0; start < frames; start += block)
+        {
+            const int n = juce::jmin (block, frames - start);
+            buffer.setSize (2, n, false, false, true);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* dst = buffer.getWritePointer (ch);
+                for (int i = 0; i < n; ++i)
+                    dst[i] = signal[static_cast<size_t> ((start + i) * 2 + ch)];
+            }
+
+            const long calls0 = newCalls.load (std::memory_order_relaxed);
+            const auto t0 = std::chrono::steady_clock::now();
+            processor.processBlock (buffer, midi);
+            const auto t1 = std::chrono::steady_clock::now();
+            t.renderCalls += newCalls.load (std::memory_order_relaxed) - calls0;
+            t.seconds += std::chrono::duration<double> (t1 - t0).count();
+        }
+
+        t.heapChange = heapBytesInUse() - heapBefore;
+        t.latency = processor.getLatencySamples();
+        return t;
+    }
+
+    const char* factorName (int os)
+    {
+        static const char* const names[] = { "1x", "2x", "4x", "8x" };
+        return names[juce::jlimit (0, 3, os)];
+    }
+
     void printProcessing (const Settings& s, const std::vector<float>& signal)
     {
         const int frames = static_cast<int> (signal.size() / 2);
@@ -226,42 +285,44 @@ namespace
         std::printf ("%-4s %12s %12s %14s %9s %14s %12s\n", "os", "seconds", "x realtime", "ns per frame",
                      "latency", "new in render", "heap change");
 
-        juce::AudioBuffer<float> buffer (2, s.block);
-        juce::MidiBuffer midi;
-
         for (int os : s.factors)
         {
-            GuipluginAudioProcessor processor;
-            applyBenchSettings (processor, os);
-            processor.prepareToPlay (s.rate, s.block);
+            const auto t = timeRender (signal, s.rate, s.block, os);
+            std::printf ("%-4s %12.4f %12.1f %14.1f %9d %14ld %12ld\n", factorName (os), t.seconds, audioSeconds / t.seconds,
+                         t.seconds * 1.0e9 / frames, t.latency, t.renderCalls, t.heapChange);
+        }
+    }
 
-            double seconds = 0.0;
-            long renderCalls = 0;
-            const long heapBefore = heapBytesInUse();
+    /** Hosts that prepare tiny blocks: every block pays the chain's fixed costs (the meters'
+        windows, the controls, the passes' set-up), so this is where a cost per block shows. */
+    void printSmallBlocks (const Settings& s)
+    {
+        constexpr double seconds = 5.0;
+        struct Row { double rate; int block; };
+        const Row rows[] = { { 44100.0, 1 }, { 44100.0, 512 }, { 96000.0, 1 }, { 96000.0, 2 }, { 96000.0, 512 } };
 
-            for (int start = 0; start < frames; start += s.block)
+        std::printf ("\nSmall host blocks: %.0f s of the built-in signal per run, prepared at the block size, the same\n"
+                     "settings; x realtime (audio seconds per second inside processBlock)\n", seconds);
+        std::printf ("%-8s %6s", "rate", "block");
+        for (int os : s.factors)
+            std::printf (" %10s", factorName (os));
+        std::printf ("\n");
+
+        std::vector<float> signal;
+        double signalRate = 0.0;
+        for (const auto& row : rows)
+        {
+            if (row.rate != signalRate)
             {
-                const int n = juce::jmin (s.block, frames - start);
-                buffer.setSize (2, n, false, false, true);
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    auto* dst = buffer.getWritePointer (ch);
-                    for (int i = 0; i < n; ++i)
-                        dst[i] = signal[static_cast<size_t> ((start + i) * 2 + ch)];
-                }
-
-                const long calls0 = newCalls.load (std::memory_order_relaxed);
-                const auto t0 = std::chrono::steady_clock::now();
-                processor.processBlock (buffer, midi);
-                const auto t1 = std::chrono::steady_clock::now();
-                renderCalls += newCalls.load (std::memory_order_relaxed) - calls0;
-                seconds += std::chrono::duration<double> (t1 - t0).count();
+                signal = BenchSignal::makeInterleavedStereo (row.rate, seconds);
+                signalRate = row.rate;
             }
 
-            std::printf ("%-4s %12.4f %12.1f %14.1f %9d %14ld %12ld\n",
-                         processor.oversamplingChoices[os].toRawUTF8(), seconds, audioSeconds / seconds,
-                         seconds * 1.0e9 / frames, processor.getLatencySamples(), renderCalls,
-                         heapBytesInUse() - heapBefore);
+            std::printf ("%-8.0f %6d", row.rate, row.block);
+            for (int os : s.factors)
+                std::printf (" %10.1f", seconds / timeRender (signal, row.rate, row.block, os).seconds);
+            std::printf ("\n");
+            std::fflush (stdout);
         }
     }
 }
@@ -306,7 +367,7 @@ namespace
                 reduction = std::max (reduction, std::abs (processor.getCompressor().getGainReduction() - reference.getGainReduction()));
             }
 
-            std::printf ("%-4s %16.3g %22.3g\n", processor.oversamplingChoices[os].toRawUTF8(),
+            std::printf ("%-4s %16.3g %22.3g\n", factorName (os),
                          static_cast<double> (output), static_cast<double> (reduction));
         }
     }
@@ -326,6 +387,9 @@ int main (int argc, char** argv)
 
     const auto signal = loadSignal (settings);
     printProcessing (settings, signal);
+
+    if (settings.smallBlocks)
+        printSmallBlocks (settings);
 
     if (settings.compare)
         printDeviations (settings, signal);
