@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -124,7 +125,21 @@ GuipluginAudioProcessor::GuipluginAudioProcessor()
     compLimitParam = Handle (*apvts, ID::compLimit);
 }
 
-GuipluginAudioProcessor::~GuipluginAudioProcessor() = default;
+GuipluginAudioProcessor::~GuipluginAudioProcessor()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // A host may destroy the processor on a thread of its own while the framework's message thread
+    // runs the parameter tree's timer (the LV2 wrapper does, and its message thread is one of its
+    // own): the tree and the preset store go while that thread is held between two messages, as
+    // the framework's VST wrappers hold it for the whole processor. On the message thread itself
+    // the lock is already ours; without a message manager there is no such thread to wait for.
+    std::optional<juce::MessageManagerLock> messageThreadHeld;
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        messageThreadHeld.emplace();
+   #endif
+    presetManager.reset();
+    apvts.reset();
+}
 
 const juce::String GuipluginAudioProcessor::getName() const { return "LumidorV3"; }
 

@@ -217,3 +217,36 @@ TEST (ProcessorStress, PresetNameWrittenAndReadWhileAHostSavesAndRestores)
     EXPECT_EQ (broken.load(), 0) << "of " << saves.load() << " saves";
     EXPECT_GT (names, 500);
 }
+
+TEST (ProcessorStress, AHostThreadDestroysTheProcessorOnlyBetweenTwoMessages)
+{
+    // The LV2 wrapper destroys the processor on the host's thread while its own message thread may
+    // be in the middle of a message (the parameter tree's timer): the destruction has to wait
+    // until that message is over, or the timer runs on a tree being freed.
+    ProcessorHarness h;
+    std::atomic<bool> messageStarted { false }, messageFinished { false }, destroyed { false };
+    bool messageWasOverFirst = false;
+
+    juce::MessageManager::callAsync ([&]
+    {
+        messageStarted = true;
+        juce::Thread::sleep (200);
+        messageFinished = true;
+    });
+
+    std::thread host ([&]
+    {
+        while (! messageStarted)
+            std::this_thread::yield();
+
+        h.processor.reset();
+        messageWasOverFirst = messageFinished;
+        destroyed = true;
+    });
+
+    while (! destroyed)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    host.join();
+    EXPECT_TRUE (messageWasOverFirst);
+}
