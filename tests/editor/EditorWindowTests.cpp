@@ -255,7 +255,10 @@ TEST_F (EditorWindowTest, ClosingMidGestureEndsEveryGestureItBegan)
             Input::moveTo (from - juce::Point<int> (0, moved));
             DesktopTest::pumpMessages (10);
         }
-        DesktopTest::pumpMessages (50);
+        if (row.begins)
+            pumpUntil ([&] { return gestures.total (gestures.begins) > 0; });
+        else
+            DesktopTest::pumpMessages (50);
         EXPECT_EQ (gestures.total (gestures.begins) > 0, row.begins);
 
         closeWindow();

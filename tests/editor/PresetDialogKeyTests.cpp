@@ -42,10 +42,16 @@ namespace
 
         void clickOnControl (const char* name) { clickOn (Access::control (*editor, name)); }
 
-        juce::AlertWindow* openDialog()
+        /** The dialog on show, once one is (with this title, when one is given). */
+        juce::AlertWindow* openDialog (const juce::String& title = {})
         {
-            pumpUntil ([this] { return Access::presetDialog (*editor) != nullptr; });
-            return Access::presetDialog (*editor);
+            const auto shown = [this, title]
+            {
+                auto* dialog = Access::presetDialog (*editor);
+                return dialog != nullptr && (title.isEmpty() || dialog->getName() == title) ? dialog : nullptr;
+            };
+            pumpUntil ([&] { return shown() != nullptr; });
+            return shown();
         }
 
         juce::Component& dialogButton (const juce::String& text)
@@ -96,9 +102,8 @@ TEST_F (PresetDialogKeys, NoKeyButEscapeAnswersADialog)
         const auto nameBefore = currentName();
 
         row.open();
-        auto* dialog = openDialog();
-        ASSERT_NE (dialog, nullptr);
-        ASSERT_EQ (dialog->getName(), row.title);
+        auto* dialog = openDialog (row.title);
+        ASSERT_NE (dialog, nullptr) << "no dialog " << row.title;
         const auto nameShown = currentName();
 
         // Return and Space, also after Tab has moved the focus on.
@@ -110,6 +115,7 @@ TEST_F (PresetDialogKeys, NoKeyButEscapeAnswersADialog)
         EXPECT_EQ (currentName(), nameShown);
 
         press (escapeKey);
+        pumpUntil ([this] { return Access::presetDialog (*editor) == nullptr; });
         EXPECT_EQ (Access::presetDialog (*editor), nullptr) << "Escape closes it";
         EXPECT_EQ (snapshotOf (folder()), presetsBefore);
         EXPECT_EQ (currentName(), nameShown);
@@ -127,10 +133,12 @@ TEST_F (PresetDialogKeys, SaveDialogTypesIntoItsNameField)
     auto* field = dialog->getTextEditor ("name");
     ASSERT_NE (field, nullptr);
 
+    pumpUntil ([field] { return field->hasKeyboardFocus (false); });
     EXPECT_TRUE (field->hasKeyboardFocus (false));
     EXPECT_EQ (field->getHighlightedText(), "Mine") << "the name is selected, so typing replaces it";
 
     type ("new");
+    pumpUntil ([field] { return field->getText() == "new"; });
     EXPECT_EQ (field->getText(), "new");
 
     press (returnKey);
