@@ -81,12 +81,15 @@ bool FavoritesManager::reload()
             break;
     }
 
+    // Tried again at the next check, even when nothing about the file changes but what kept it
+    // from being read (its permissions, say).
+    lastStamp.reset();
     return false;
 }
 
 bool FavoritesManager::reloadIfChanged()
 {
-    if (getFileStamp() == lastStamp)
+    if (lastStamp.has_value() && getFileStamp() == *lastStamp)
         return false;
 
     reload();

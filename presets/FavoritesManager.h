@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** The list of favourite presets, kept in "Favorites.txt" in the presets folder: one preset path
     relative to that folder per line. Several plug-in instances share the file: it is read when
     the list is built, again before every change (so one instance never drops another's
@@ -36,8 +38,8 @@ public:
     /** Writes the list to favoritesFile; a failed write leaves the file as it was and returns false. */
     bool saveFavorites();
 
-    /** Reads the file again when its size or times differ from when it was last read or written.
-        Returns true when the list was read again. */
+    /** Reads the file again when its size or times differ from when it was last read or written,
+        or when it could not be read last time. Returns true when the list was read again. */
     bool reloadIfChanged();
 
     /** The largest favourites file read: far more than a list of every preset of a very large
@@ -57,7 +59,7 @@ private:
     bool reload();
     juce::String getFileStamp() const;
 
-    juce::String lastStamp;
+    std::optional<juce::String> lastStamp; // none while the file could not be read
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FavoritesManager)
 };

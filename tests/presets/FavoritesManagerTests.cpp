@@ -4,6 +4,10 @@
 
 #include "presets/FavoritesManager.h"
 
+#include <optional>
+
+#include <sys/stat.h>
+
 using namespace PresetTestSupport;
 
 namespace
@@ -100,6 +104,26 @@ TEST_F (Favorites, AFolderInPlaceOfTheFileGivesAnEmptyListThatCannotBeSaved)
     EXPECT_TRUE (result.failed());
     EXPECT_TRUE (manager.favorites.isEmpty()); // as the disk has it
     EXPECT_TRUE (favoritesFile().isDirectory());
+}
+
+TEST_F (Favorites, AListThatCouldNotBeReadIsReadAgainOnceItCan)
+{
+    // Permissions mended with chmod change neither the file's size, nor its times, nor its inode.
+    writeBytes (favoritesFile(), "Default.rcp\r\n");
+    ASSERT_EQ (::chmod (favoritesFile().getFullPathName().toRawUTF8(), 0), 0);
+    std::optional<FavoritesManager> manager;
+    {
+        ScopedPermissionChecks checks;
+        ASSERT_TRUE (checks.active);
+        manager.emplace (folder);
+        EXPECT_TRUE (manager->favorites.isEmpty());
+    }
+
+    ASSERT_EQ (::chmod (favoritesFile().getFullPathName().toRawUTF8(), 0644), 0);
+
+    EXPECT_TRUE (manager->reloadIfChanged());
+    EXPECT_EQ (manager->favorites, juce::StringArray ("Default.rcp"));
+    EXPECT_FALSE (manager->reloadIfChanged());
 }
 
 TEST_F (Favorites, TheProcessorsStoreReadsTheListOfItsFolder)

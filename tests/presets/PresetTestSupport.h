@@ -89,20 +89,14 @@ namespace PresetTestSupport
     };
 
     /** File permissions hold for the calling thread for the life of the object, also when the
-        tests run as root: root's power to read and write past them is dropped from the thread's
-        effective capabilities meanwhile. So a file without read permission cannot be read, nor a
+        tests run as root (or as a user granted that power): the power to read and write past them
+        is dropped from the thread's effective capabilities meanwhile. So a file without read permission cannot be read, nor a
         read-only folder written. active is false where that cannot be had. */
     class ScopedPermissionChecks
     {
     public:
         ScopedPermissionChecks()
         {
-            if (::geteuid() != 0)
-            {
-                active = true;
-                return;
-            }
-
             if (::syscall (SYS_capget, &header, saved) != 0)
                 return;
 
