@@ -132,9 +132,10 @@ namespace PresetFiles
 
         return ReadResult::read;
        #else
-        // Opened first, without waiting (a pipe waits for a writer, for good when there is none),
-        // then checked: what is read is what was checked, whatever the path names meanwhile.
-        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        // Opened first, without waiting (a pipe waits for a writer, for good when there is none) and
+        // never as a controlling terminal, then checked: what is read is what was checked, whatever
+        // the path names meanwhile.
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
         if (fd < 0)
             return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::unreadable;
