@@ -10,8 +10,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <vector>
 

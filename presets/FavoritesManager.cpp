@@ -46,11 +46,6 @@ namespace
 
         return entries;
     }
-
-    juce::String quoted (const juce::String& text)
-    {
-        return "\"" + text + "\"";
-    }
 }
 
 FavoritesManager::FavoritesManager (const juce::File& presetsFolderToUse)
@@ -109,7 +104,7 @@ juce::String FavoritesManager::getFileStamp() const
 juce::Result FavoritesManager::setFavorite (const juce::File& presetFile, bool shouldBeFavorite)
 {
     if (! reload())
-        return juce::Result::fail ("The favorites file " + quoted (favoritesFile.getFullPathName())
+        return juce::Result::fail ("The favorites file " + favoritesFile.getFullPathName().quoted()
                                    + " could not be read, so it was left as it is: nothing was changed.");
 
     const auto entry = entryFor (presetFile);
@@ -130,10 +125,10 @@ juce::Result FavoritesManager::setFavorite (const juce::File& presetFile, bool s
     favorites = asRead;
 
     if (favoritesFile.isDirectory())
-        return juce::Result::fail ("The favorites could not be saved: " + quoted (favoritesFile.getFullPathName())
+        return juce::Result::fail ("The favorites could not be saved: " + favoritesFile.getFullPathName().quoted()
                                    + " is a folder. Nothing was changed.");
 
-    return juce::Result::fail ("The favorites could not be saved in " + quoted (presetsFolder.getFullPathName())
+    return juce::Result::fail ("The favorites could not be saved in " + presetsFolder.getFullPathName().quoted()
                                + ". The folder may be read-only or the disk full; nothing was changed.");
 }
 

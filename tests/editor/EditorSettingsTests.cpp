@@ -1,6 +1,7 @@
 // The editor's settings file: where it lives, what a stored ratio opens, what damaged files give.
 
 #include "EditorTestSupport.h"
+#include "PluginInstance.h"
 
 #include "presets/SafeXml.h"
 
@@ -201,35 +202,6 @@ TEST_F (EditorTest, RatioIsWrittenAfterTheResizingHasSettled)
     EXPECT_EQ (storedValues (settingsFile())["sizeRatio"], "0.75");
 }
 
-namespace
-{
-    /** An editor of a processor of its own in a window of its own, as a second plug-in instance
-        in the same host. */
-    struct EditorInWindow
-    {
-        EditorInWindow (GuipluginAudioProcessor& p, juce::Point<int> screenPosition)
-            : processor (p), editor (std::make_unique<GuipluginAudioProcessorEditor> (p)),
-              window (std::make_unique<DesktopTest::ScopedWindow> (*editor, screenPosition))
-        {
-        }
-
-        ~EditorInWindow() { close(); }
-
-        void close()
-        {
-            if (editor == nullptr)
-                return;
-            window.reset();
-            processor.editorBeingDeleted (editor.get());
-            editor.reset();
-        }
-
-        GuipluginAudioProcessor& processor;
-        std::unique_ptr<GuipluginAudioProcessorEditor> editor;
-        std::unique_ptr<DesktopTest::ScopedWindow> window;
-    };
-}
-
 TEST_F (EditorWindowTest, TwoEditorsKeepEachOthersSettings)
 {
     // Two instances' editors open at once, each changing a setting: the descriptions switch by a
@@ -243,32 +215,30 @@ TEST_F (EditorWindowTest, TwoEditorsKeepEachOthersSettings)
         { "one resized twice around the other", { { 'A', 285 }, { 'B', 456 }, { 'A', 380 }, { 'B', -1 }, { 'A', -1 } }, "(none)", "1.0" },
     };
 
-    GuipluginAudioProcessor otherProcessor;
-
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
         settingsFile().deleteFile();
-        std::map<char, std::unique_ptr<EditorInWindow>> editors;
-        editors['A'] = std::make_unique<EditorInWindow> (processor, juce::Point<int> (20, 20));
-        editors['B'] = std::make_unique<EditorInWindow> (otherProcessor, juce::Point<int> (640, 20));
+        std::map<char, std::unique_ptr<PluginInstance>> instances;
+        instances['A'] = std::make_unique<PluginInstance> (juce::Point<int> (20, 20));
+        instances['B'] = std::make_unique<PluginInstance> (juce::Point<int> (640, 20));
 
         for (const auto& step : row.steps)
         {
-            auto& e = *editors[step.editor];
+            auto& instance = instances[step.editor];
             if (step.width < 0)
             {
-                e.close();
+                instance.reset(); // closed as a host closes it
             }
             else if (step.width == 0)
             {
-                auto& info = Access::control (*e.editor, "infoButton");
+                auto& info = Access::control (*instance->editor, "infoButton");
                 DesktopTest::RealInput::click (info.localPointToGlobal (info.getLocalBounds().getCentre()));
-                pumpUntil ([&] { return ! Access::tooltipsEnabled (*e.editor); }, 2000);
+                pumpUntil ([&] { return ! Access::tooltipsEnabled (*instance->editor); }, 2000);
             }
             else
             {
-                e.editor->setSize (step.width, juce::roundToInt (step.width * 688.0 / 380.0));
+                instance->editor->setSize (step.width, juce::roundToInt (step.width * 688.0 / 380.0));
             }
         }
 
