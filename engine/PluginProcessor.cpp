@@ -354,15 +354,16 @@ void GuipluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         return;
     }
 
-    // A sample that is no finite number (an upstream glitch) enters as silence: the filters, the
-    // detector and the meters would carry it on for seconds.
+    // A sample that is no finite number or lies beyond any real signal (an upstream glitch) enters
+    // as silence: the filters, the oversampler, the detector and the meters would carry it on for
+    // seconds, or overflow and keep an infinity for good.
     if (! buffer.hasBeenCleared())
     {
         auto* const* channels = buffer.getArrayOfWritePointers();
         InstructionSet::run ([&] () LUMIDOR_KERNEL
         {
             for (int ch = 0; ch < numChannels; ++ch)
-                VectorMath::silenceNonFinite (channels[ch], static_cast<size_t> (numSamples));
+                VectorMath::silenceBeyond (channels[ch], static_cast<size_t> (numSamples), largestInputMagnitude);
         });
     }
 

@@ -104,6 +104,13 @@ public:
     static constexpr int numOversamplingFactors = 3; // 2x, 4x, 8x
     static constexpr int maxChunkSize = 16384;       // longest piece of a block processed at once
 
+    /** The loudest input sample taken as signal: 4096, +72 dB over full scale (where the RMS meters
+        cap their squares too), far above anything a mix carries and far below where the chain's
+        arithmetic could overflow (blocks of it with every gain at its end leave the chain below
+        2e6). A sample beyond it, like one that is no finite number, is a glitch and enters as
+        silence. */
+    static constexpr float largestInputMagnitude = 4096.0f;
+
     std::atomic<float> gainReductionNeedle { 0.0f };
     std::atomic<bool> bypassed { false };
     Level inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;

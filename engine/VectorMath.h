@@ -8,8 +8,9 @@
 
 /** Logarithms and exponentials eight values at a time, for the compressor's gain computer (both
     agree with std::log2 and std::exp2 within two units in the last place over the ranges given),
-    and the screening of incoming samples that are no finite number. Nothing here allocates; all of
-    it is inlined into the caller's loop, and so into each build of it. */
+    and the screening of incoming samples that are no finite number or far too loud to be signal.
+    Nothing here allocates; all of it is inlined into the caller's loop, and so into each build of
+    it. */
 namespace VectorMath
 {
     using Floats = float __attribute__ ((vector_size (32)));
@@ -46,26 +47,31 @@ namespace VectorMath
         return (bitCast<std::uint32_t> (x) & 0x7f800000u) == 0x7f800000u;
     }
 
-    /** The same, lane by lane: all bits set where a lane holds no finite number. */
-    LUMIDOR_INLINE Ints nonFiniteLanes (Floats x) noexcept
+    /** Lane by lane: all bits set where |x| lies above the positive bound whose bits are given, or
+        where x is no finite number (whose magnitude bits lie above those of any finite float). */
+    LUMIDOR_INLINE Ints beyondLanes (Floats x, std::int32_t boundBits) noexcept
     {
-        return (bitCast<Ints> (x) & 0x7f800000) == 0x7f800000;
+        return (bitCast<Ints> (x) & 0x7fffffff) > boundBits;
     }
 
-    /** Sets every one of count samples that is no finite number to 0, in place; the others keep
-        their bits. A block without one (the usual case) is only read. */
-    LUMIDOR_INLINE void silenceNonFinite (float* samples, std::size_t count) noexcept
+    /** Sets every one of count samples whose magnitude lies above bound (a positive finite number),
+        and every one that is no finite number, to 0, in place; the others keep their bits. A block
+        without one (the usual case) is only read. */
+    LUMIDOR_INLINE void silenceBeyond (float* samples, std::size_t count, float bound) noexcept
     {
+        const auto boundBits = bitCast<std::int32_t> (bound);
+        auto isBeyond = [boundBits] (float x) { return static_cast<std::int32_t> (bitCast<std::uint32_t> (x) & 0x7fffffffu) > boundBits; };
+
         const std::size_t whole = count & ~static_cast<std::size_t> (7);
         Ints found {};
         for (std::size_t i = 0; i < whole; i += 8)
-            found |= nonFiniteLanes (load (samples + i));
+            found |= beyondLanes (load (samples + i), boundBits);
 
         bool any = false;
         for (int lane = 0; lane < 8; ++lane)
             any |= found[lane] != 0;
         for (std::size_t i = whole; i < count; ++i)
-            any |= isNonFinite (samples[i]);
+            any |= isBeyond (samples[i]);
 
         if (! any)
             return;
@@ -73,10 +79,10 @@ namespace VectorMath
         for (std::size_t i = 0; i < whole; i += 8)
         {
             const Floats x = load (samples + i);
-            store (samples + i, nonFiniteLanes (x) ? Floats {} : x);
+            store (samples + i, beyondLanes (x, boundBits) ? Floats {} : x);
         }
         for (std::size_t i = whole; i < count; ++i)
-            if (isNonFinite (samples[i]))
+            if (isBeyond (samples[i]))
                 samples[i] = 0.0f;
     }
 

@@ -234,11 +234,17 @@ TEST (SignalChain, BypassKeepsLatencyFreezesMetersAndPlaysNoStaleAudio)
     auto& p = *h.processor;
     const float peak = p.outputLevelLeft.peak.load(), rms = p.inputLevelRight.rms.load(), needle = p.gainReductionNeedle.load();
 
+    // What is bypassed passes untouched, even samples that the processing would screen out.
+    auto bypassedIn = [] (int i)
+    {
+        return i == 1000 ? std::numeric_limits<float>::max()
+                         : (i == 2000 ? -std::numeric_limits<float>::infinity() : static_cast<float> (i + 1) * 1.0e-4f);
+    };
     p.bypassed = true;
-    const auto bypassedOut = h.run (4096, block, [] (int, int i) { return static_cast<float> (i + 1) * 1.0e-4f; });
+    const auto bypassedOut = h.run (4096, block, [&] (int, int i) { return bypassedIn (i); });
     EXPECT_EQ (p.getLatencySamples(), 4);
     for (int i = 8; i < 4096; ++i)
-        ASSERT_EQ (bypassedOut.getSample (0, i), static_cast<float> (i - 3) * 1.0e-4f) << "delayed by the reported 4 samples";
+        ASSERT_EQ (bypassedOut.getSample (0, i), bypassedIn (i - 4)) << "delayed by the reported 4 samples";
     EXPECT_EQ (p.outputLevelLeft.peak.load(), peak);
     EXPECT_EQ (p.inputLevelRight.rms.load(), rms);
     EXPECT_EQ (p.gainReductionNeedle.load(), needle);
@@ -286,17 +292,31 @@ TEST (SignalChain, AHugePreparedBlockSizeIsProcessedInPieces)
 
 TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
 {
-    // An upstream glitch: one NaN or infinite sample in the left channel of a programme of two
-    // sines and noise, compressed, at the factors where the filters would carry it on (and at 1x
-    // with the low cut on). The output one to two seconds later is as loud as without it, no output
-    // sample is anything but a finite number, and every meter stays a finite number throughout.
-    struct Factor { int os; float knob5; };
-    const Factor factors[] = { { 0, 40.0f }, { 1, 20.0f }, { 3, 20.0f } };
-    const float badSamples[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                 -std::numeric_limits<float>::infinity() };
+    // An upstream glitch in a programme of two sines and noise, compressed: one sample (in the left
+    // channel) that is no finite number or is far beyond any real signal, or a whole block of the
+    // largest float in both channels; at the factors where the filters would carry it on (and at 1x
+    // with the low cut on), and with every gain at its end. No output sample is anything but a
+    // finite number, the meters, the needle and the model's envelopes stay finite numbers
+    // throughout, and the output a while later is as loud as without it: one to two seconds later
+    // for a glitch; for a real peak just inside the bound, which is compressed as any peak, a few
+    // seconds later.
+    struct Setting { const char* name; int os; float knob5; bool gainsAtEnds; };
+    const Setting settings[] = { { "1x, low cut on", 0, 40.0f, false }, { "2x", 1, 20.0f, false }, { "4x", 2, 20.0f, false },
+                                 { "8x", 3, 20.0f, false }, { "1x, gains at their ends", 0, 20.0f, true },
+                                 { "8x, gains at their ends", 3, 20.0f, true } };
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float largest = std::numeric_limits<float>::max();
+    struct Glitch { const char* name; float value; bool wholeBlock; int secondsToRecover; };
+    const Glitch glitches[] = { { "NaN", nan, false, 1 }, { "+Inf", inf, false, 1 }, { "-Inf", -inf, false, 1 },
+                                { "1e5", 1e5f, false, 1 }, { "-1e10", -1e10f, false, 1 }, { "1e30", 1e30f, false, 1 },
+                                { "largest float", largest, false, 1 }, { "-largest float", -largest, false, 1 },
+                                { "a block of the largest float", largest, true, 1 },
+                                { "a real peak at the bound", 4096.0f, false, 4 } };
 
     constexpr int badAt = 24100; // in the middle of a block, half a second in
-    constexpr int length = badAt + 2 * static_cast<int> (rate) + block;
+    const int second = static_cast<int> (rate);
+    const int length = badAt + 5 * second + block;
 
     juce::Random noise (3);
     std::vector<float> programme (static_cast<size_t> (2 * length));
@@ -305,15 +325,22 @@ TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
             programme[static_cast<size_t> (2 * i + ch)] = sine (i, 0.35f, 110.0f) + sine (i, 0.2f, 1250.0f + 10.0f * static_cast<float> (ch))
                                                           + 0.1f * (noise.nextFloat() * 2.0f - 1.0f);
 
-    // The output, and the number of blocks after which a meter or the needle was no finite number.
-    struct Run { juce::AudioBuffer<float> out { 2, length }; int meterFaults = 0; };
-    auto render = [&] (const Factor& f, float bad, bool withBadSample)
+    // The output, and the number of blocks after which a meter, the needle or an envelope of the
+    // model was no finite number.
+    struct Run { juce::AudioBuffer<float> out { 2, length }; int stateFaults = 0; };
+    auto render = [&] (const Setting& setting, const Glitch* glitch)
     {
         Run run;
         ProcessorHarness h;
-        h.set ("os", static_cast<float> (f.os));
-        h.set ("knob5", f.knob5);
-        h.set ("knob6", 12.0f);
+        h.set ("os", static_cast<float> (setting.os));
+        h.set ("knob5", setting.knob5);
+        h.set ("knob6", setting.gainsAtEnds ? 30.0f : 12.0f);
+        if (setting.gainsAtEnds)
+        {
+            h.set ("knob9", 24.0f);
+            h.set ("knob10", 24.0f);
+            h.set ("drive power", 1.0f);
+        }
         h.prepare (rate, block);
 
         auto& p = *h.processor;
@@ -322,41 +349,47 @@ TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
         for (int start = 0; start < length; start += block)
         {
             const int n = std::min (block, length - start);
+            const bool blockOfGlitches = glitch != nullptr && glitch->wholeBlock && start <= badAt && badAt < start + n;
             buffer.setSize (2, n, false, false, true);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < n; ++i)
-                    buffer.setSample (ch, i, withBadSample && ch == 0 && start + i == badAt ? bad : programme[static_cast<size_t> (2 * (start + i) + ch)]);
+                {
+                    const bool bad = blockOfGlitches || (glitch != nullptr && ch == 0 && start + i == badAt);
+                    buffer.setSample (ch, i, bad ? glitch->value : programme[static_cast<size_t> (2 * (start + i) + ch)]);
+                }
 
             p.processBlock (buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
                 run.out.copyFrom (ch, start, buffer, ch, 0, n);
 
-            bool finite = std::isfinite (p.gainReductionNeedle.load());
+            const auto& model = p.getCompressor().getState();
+            bool finite = std::isfinite (p.gainReductionNeedle.load()) && std::isfinite (model.fastEnvelope)
+                          && std::isfinite (model.slowEnvelope) && std::isfinite (model.gainReduction);
             for (const auto* level : { &p.inputLevelLeft, &p.inputLevelRight, &p.outputLevelLeft, &p.outputLevelRight })
                 finite = finite && std::isfinite (level->peak.load()) && std::isfinite (level->rms.load());
-            run.meterFaults += finite ? 0 : 1;
+            run.stateFaults += finite ? 0 : 1;
         }
         return run;
     };
 
-    auto levelDb = [] (const juce::AudioBuffer<float>& b, int from, int to)
+    auto levelDb = [second] (const juce::AudioBuffer<float>& b, int from)
     {
         double sum = 0.0;
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = from; i < to; ++i)
+            for (int i = from; i < from + second; ++i)
                 sum += static_cast<double> (b.getSample (ch, i)) * b.getSample (ch, i);
-        return 10.0 * std::log10 (sum / (2.0 * (to - from)));
+        return 10.0 * std::log10 (sum / (2.0 * second));
     };
 
-    for (const auto& f : factors)
+    for (const auto& setting : settings)
     {
-        const double cleanDb = levelDb (render (f, 0.0f, false).out, badAt + static_cast<int> (rate), badAt + 2 * static_cast<int> (rate));
+        const auto clean = render (setting, nullptr).out;
 
-        for (float bad : badSamples)
+        for (const auto& glitch : glitches)
         {
-            SCOPED_TRACE (std::to_string (1 << f.os) + "x, low cut " + (f.knob5 > 21.0f ? "on" : "off") + ", bad sample " + std::to_string (bad));
-            const auto [out, meterFaults] = render (f, bad, true);
-            EXPECT_EQ (meterFaults, 0) << "blocks after which a meter or the needle was no finite number";
+            SCOPED_TRACE (std::string (setting.name) + ", " + glitch.name);
+            const auto [out, stateFaults] = render (setting, &glitch);
+            EXPECT_EQ (stateFaults, 0) << "blocks after which a meter, the needle or an envelope was no finite number";
 
             int unclean = 0;
             for (int ch = 0; ch < 2; ++ch)
@@ -364,8 +397,9 @@ TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
                     unclean += std::isfinite (out.getSample (ch, i)) ? 0 : 1;
             EXPECT_EQ (unclean, 0) << "output samples that are no finite number";
 
-            EXPECT_NEAR (levelDb (out, badAt + static_cast<int> (rate), badAt + 2 * static_cast<int> (rate)), cleanDb, 1.0)
-                << "level 1 to 2 s after the bad sample, against the run without it";
+            const int from = badAt + glitch.secondsToRecover * second;
+            EXPECT_NEAR (levelDb (out, from), levelDb (clean, from), 1.0)
+                << "level " << glitch.secondsToRecover << " to " << glitch.secondsToRecover + 1 << " s after the glitch, against the run without it";
         }
     }
 }

@@ -80,14 +80,17 @@ TEST_P (VectorMathInBuild, AgreesWithTheStandardLibraryWithinTwoUnitsInTheLastPl
     EXPECT_EQ (zero[1], 1.0f);
 }
 
-TEST_P (VectorMathInBuild, SilencesExactlyTheSamplesThatAreNoFiniteNumber)
+TEST_P (VectorMathInBuild, SilencesExactlyTheSamplesBeyondTheBoundAndThoseThatAreNoFiniteNumber)
 {
     // Every kind of value at every position of blocks that end in the 8-wide body and in the tail:
-    // NaNs (quiet, signalling, negative), infinities, and the finite extremes, which must keep
-    // their bits.
+    // NaNs (quiet, signalling, negative), infinities, values just and far beyond the bound; the
+    // bound itself and everything within it keep their bits.
+    constexpr float bound = 4096.0f;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const float bad[] = { nan, -nan, std::numeric_limits<float>::signaling_NaN(), inf, -inf };
-    const float kept[] = { 0.0f, -0.0f, 0.25f, -1.0f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+    const float largest = std::numeric_limits<float>::max();
+    const float bad[] = { nan, -nan, std::numeric_limits<float>::signaling_NaN(), inf, -inf, largest, -largest,
+                          std::nextafter (bound, inf), -std::nextafter (bound, inf), 1e10f };
+    const float kept[] = { 0.0f, -0.0f, 0.25f, -1.0f, bound, -bound, std::nextafter (bound, 0.0f),
                            std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min() };
 
     auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
@@ -99,7 +102,7 @@ TEST_P (VectorMathInBuild, SilencesExactlyTheSamplesThatAreNoFiniteNumber)
             clean[i] = kept[i % std::size (kept)];
 
         std::vector<float> block = clean;
-        InstructionSet::run ([&] () LUMIDOR_KERNEL { VectorMath::silenceNonFinite (block.data(), length); });
+        InstructionSet::run ([&] () LUMIDOR_KERNEL { VectorMath::silenceBeyond (block.data(), length, bound); });
         for (std::size_t i = 0; i < length; ++i)
             ASSERT_TRUE (sameBits (block[i], clean[i])) << "a block without a bad sample is left as it is, " << i;
 
@@ -109,7 +112,7 @@ TEST_P (VectorMathInBuild, SilencesExactlyTheSamplesThatAreNoFiniteNumber)
                 block = clean;
                 block[at] = value;
                 block[length - 1 - at] = value; // two bad samples, one of them maybe in the tail
-                InstructionSet::run ([&] () LUMIDOR_KERNEL { VectorMath::silenceNonFinite (block.data(), length); });
+                InstructionSet::run ([&] () LUMIDOR_KERNEL { VectorMath::silenceBeyond (block.data(), length, bound); });
 
                 for (std::size_t i = 0; i < length; ++i)
                 {

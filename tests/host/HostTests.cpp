@@ -4,6 +4,7 @@
 #include "ProcessorTestUtils.h"
 
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace
@@ -176,12 +177,13 @@ TEST_P (HostedPlugin, CompressesBy8DecibelsTwelveDecibelsOverThreshold)
 
 TEST_P (HostedPlugin, OneBadInputSampleCostsOnlyThatSample)
 {
-    // An upstream plug-in's glitch, one NaN in the left channel, at 2x: the output stays finite and
-    // a second later is as loud as without it.
+    // An upstream plug-in's glitch in the left channel at 2x, one NaN or one sample of the largest
+    // float (which overflows the oversampler's filters unless it is screened out): the output stays
+    // finite and a second later is as loud as without it.
     constexpr int badAt = 24100;
     auto programme = [] (int ch, int i) { return 0.5f * std::sin (0.03f * static_cast<float> (i)) + noise (ch, i % 6000); };
 
-    auto render = [this, &programme] (bool withBadSample)
+    auto render = [this, &programme] (std::optional<float> bad)
     {
         auto plugin = load();
         if (plugin == nullptr)
@@ -190,20 +192,25 @@ TEST_P (HostedPlugin, OneBadInputSampleCostsOnlyThatSample)
         LumidorHost::setParameterPlain (*plugin, "Threshold (dB)", 12.0f, 0.0f, 30.0f);
         return LumidorHost::render (*plugin, badAt + 2 * static_cast<int> (rate), block, [&] (int ch, int i)
         {
-            return withBadSample && ch == 0 && i == badAt ? std::numeric_limits<float>::quiet_NaN() : programme (ch, i);
+            return bad.has_value() && ch == 0 && i == badAt ? *bad : programme (ch, i);
         });
     };
 
-    const auto clean = render (false);
-    const auto out = render (true);
-    ASSERT_EQ (out.getNumSamples(), clean.getNumSamples());
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < out.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
-
+    const auto clean = render (std::nullopt);
     const int second = static_cast<int> (rate);
-    EXPECT_NEAR (LumidorHost::measure (out, badAt + second, second).rmsDb, LumidorHost::measure (clean, badAt + second, second).rmsDb, 1.0f);
+
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max() })
+    {
+        SCOPED_TRACE (bad);
+        const auto out = render (bad);
+        ASSERT_EQ (out.getNumSamples(), clean.getNumSamples());
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+
+        EXPECT_NEAR (LumidorHost::measure (out, badAt + second, second).rmsDb, LumidorHost::measure (clean, badAt + second, second).rmsDb, 1.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, ::testing::Values (LUMIDOR_LV2_BUNDLE, LUMIDOR_VST3_BUNDLE),
