@@ -18,8 +18,7 @@ namespace
 
     juce::File usersOwnFile()
     {
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                   .getChildFile ("Library/Application Support").getChildFile (settingsFileName);
+        return UserFolders::getBelowHome (juce::String ("Library/Application Support/") + settingsFileName);
     }
 
     bool canWrite (const juce::File& f)
@@ -36,8 +35,7 @@ namespace
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                    .getChildFile (settingsFolderName).getChildFile (settingsFileName);
        #else
-        return UserFolders::getXdgBaseFolder ("XDG_CONFIG_HOME", ".config")
-                   .getChildFile (settingsFolderName).getChildFile (settingsFileName);
+        return UserFolders::getXdgFolder ("XDG_CONFIG_HOME", ".config", juce::String (settingsFolderName) + "/" + settingsFileName);
        #endif
     }
 

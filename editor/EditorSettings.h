@@ -44,7 +44,10 @@ public:
         macOS: LumidorV3.settings in /Library/Application Support when that can be written,
                otherwise in ~/Library/Application Support (which then falls back to the
                machine-wide file for keys it lacks)
-        Windows: LumidorV3/LumidorV3.settings in the roaming application-data folder */
+        Windows: LumidorV3/LumidorV3.settings in the roaming application-data folder
+
+        The home (~) is UserFolders::getHomeFolder(); where a file would lie below a home and
+        there is none, the settings have no file and nothing is written. */
     EditorSettings();
 
     /** Settings kept in the given file (and, for keys it lacks, read from the fallback). */

@@ -12,13 +12,12 @@ StandaloneSettings::StandaloneSettings (const juce::File& fileToUse)
 juce::File StandaloneSettings::getDefaultFile()
 {
    #if JUCE_MAC
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-               .getChildFile ("Library/Application Support/LumidorV3 Standalone.settings");
+    return UserFolders::getBelowHome ("Library/Application Support/LumidorV3 Standalone.settings");
    #elif JUCE_WINDOWS
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                .getChildFile ("LumidorV3/Standalone.settings");
    #else
-    return UserFolders::getXdgBaseFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("LumidorV3/Standalone.settings");
+    return UserFolders::getXdgFolder ("XDG_CONFIG_HOME", ".config", "LumidorV3/Standalone.settings");
    #endif
 }
 

@@ -20,7 +20,9 @@ public:
         Linux: $XDG_CONFIG_HOME (when it is an absolute path) or ~/.config, joined with
                LumidorV3/Standalone.settings
         macOS: ~/Library/Application Support/LumidorV3 Standalone.settings
-        Windows: LumidorV3/Standalone.settings in the roaming application-data folder */
+        Windows: LumidorV3/Standalone.settings in the roaming application-data folder
+        The home (~) is UserFolders::getHomeFolder(); an empty File (no file, nothing written)
+        where the file would lie below a home and there is none. */
     static juce::File getDefaultFile();
 
     /** Settings files are small: anything larger is not read. */

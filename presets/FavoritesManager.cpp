@@ -50,7 +50,8 @@ namespace
 
 FavoritesManager::FavoritesManager (const juce::File& presetsFolderToUse)
     : presetsFolder (presetsFolderToUse),
-      favoritesFile (presetsFolderToUse.getChildFile (PresetLocations::favoritesFileName))
+      favoritesFile (presetsFolderToUse != juce::File() ? presetsFolderToUse.getChildFile (PresetLocations::favoritesFileName)
+                                                        : juce::File())
 {
     reload();
 }
@@ -103,6 +104,9 @@ juce::String FavoritesManager::getFileStamp() const
 
 juce::Result FavoritesManager::setFavorite (const juce::File& presetFile, bool shouldBeFavorite)
 {
+    if (favoritesFile == juce::File())
+        return juce::Result::fail (juce::String ("The favorites could not be saved: ") + PresetLocations::noFolderMessage);
+
     if (! reload())
         return juce::Result::fail ("The favorites file " + favoritesFile.getFullPathName().quoted()
                                    + " could not be read, so it was left as it is: nothing was changed.");

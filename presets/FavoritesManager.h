@@ -14,6 +14,8 @@
 class FavoritesManager
 {
 public:
+    /** The list of the presets folder; without one (an empty File) the list stays empty and
+        nothing is read or written. */
     explicit FavoritesManager (const juce::File& presetsFolderToUse);
 
     /** Makes the preset a favourite, or no longer one (every entry of it goes). The file is read

@@ -104,6 +104,10 @@ namespace PresetActions
         if (problem.isNotEmpty())
             return outcome (Outcome::Kind::refused, problem);
 
+        if (store.presetsFolder == juce::File())
+            return outcome (Outcome::Kind::failed,
+                            juce::String ("The preset could not be saved: ") + PresetLocations::noFolderMessage);
+
         const auto userFolder = getUserFolder (store.presetsFolder);
         const auto target = userFolder.getChildFile (name + store.extension);
 

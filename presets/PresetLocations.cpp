@@ -11,12 +11,11 @@ namespace PresetLocations
     juce::File getPresetsFolder()
     {
        #if JUCE_MAC
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                   .getChildFile ("Library/Application Support").getChildFile (storeSubfolder);
+        return UserFolders::getBelowHome (juce::String ("Library/Application Support/") + storeSubfolder);
        #elif JUCE_WINDOWS
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (storeSubfolder);
        #else
-        return UserFolders::getXdgBaseFolder ("XDG_DATA_HOME", ".local/share").getChildFile (storeSubfolder);
+        return UserFolders::getXdgFolder ("XDG_DATA_HOME", ".local/share", storeSubfolder);
        #endif
     }
 }

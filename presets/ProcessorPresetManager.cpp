@@ -14,13 +14,20 @@ ProcessorPresetManager::ProcessorPresetManager (GuipluginAudioProcessor& process
       presetsFolder (PresetLocations::getPresetsFolder()),
       extension (PresetLocations::presetExtension)
 {
-    if (! presetsFolder.exists())
+    // Without a home there is no presets folder (an empty path), and nothing is made anywhere in
+    // its place: a path below it would name a file at the root of the file system.
+    const auto hasFolder = presetsFolder != juce::File();
+
+    if (hasFolder && ! presetsFolder.exists())
         presetsFolder.createDirectory();
 
     processor.setStateProperty (currentPresetId, PresetLocations::defaultPresetName);
     processor.setStateProperty (presetModifiedId, false);
 
     favoritesManager = std::make_unique<FavoritesManager> (presetsFolder);
+
+    if (! hasFolder)
+        return;
 
     const auto defaultPreset = presetsFolder.getChildFile (PresetLocations::defaultPresetName + extension);
     if (! defaultPreset.existsAsFile())

@@ -16,7 +16,8 @@ class ProcessorPresetManager
 {
 public:
     /** Creates the presets folder when missing, names the current preset "Default", reads the
-        favourites and writes "Default.rcp" when that file is missing. */
+        favourites and writes "Default.rcp" when that file is missing. Where there is no presets
+        folder (no home, PresetLocations::getPresetsFolder) nothing is read or written. */
     ProcessorPresetManager (GuipluginAudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& stateToUse);
     ~ProcessorPresetManager();
 
@@ -93,7 +94,7 @@ public:
     juce::AudioProcessorValueTreeState& valueTreeState;
     const juce::Identifier presetModifiedId { "Preset_Has_Been_Modified" };
     const juce::Identifier currentPresetId { "Current_Selected_Preset" };
-    const juce::File presetsFolder;
+    const juce::File presetsFolder; // an empty File when there is none (no home)
     const juce::String extension { ".rcp" };
 
     /** The current preset's name and modified flag, as the state tree holds them. */

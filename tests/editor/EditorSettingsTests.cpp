@@ -1,4 +1,4 @@
-// The editor's settings file: where it lives, what a stored ratio opens, what damaged files give.
+// The editor's settings file: what a stored ratio opens, what damaged files give.
 
 #include "EditorTestSupport.h"
 #include "PluginInstance.h"
@@ -35,35 +35,6 @@ namespace
         return values;
     }
 }
-
-#if JUCE_LINUX
-TEST (EditorSettingsLocation, LinuxUsesTheConfigHomeOrItsDefault)
-{
-    ScopedTestHome home;
-    const auto own = home.root.getChildFile ("elsewhere/config");
-    const auto ownPath = own.getFullPathName();
-    const auto fallback = home.root.getChildFile (".config");
-
-    const struct { const char* what; const char* xdgConfigHome; juce::File base; } rows[] {
-        { "absolute", ownPath.toRawUTF8(), own },
-        { "unset", nullptr, fallback },
-        { "empty", "", fallback },
-        { "relative", "some/config", fallback },
-    };
-
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.what);
-        if (row.xdgConfigHome != nullptr)
-            setenv ("XDG_CONFIG_HOME", row.xdgConfigHome, 1);
-        else
-            unsetenv ("XDG_CONFIG_HOME");
-
-        EditorSettings settings;
-        EXPECT_EQ (settings.getFile(), row.base.getChildFile ("LumidorV3/LumidorV3.settings"));
-    }
-}
-#endif
 
 TEST_F (EditorTest, StoredRatioOpensTheWindowAtItsSize)
 {

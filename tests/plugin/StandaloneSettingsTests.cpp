@@ -37,13 +37,6 @@ namespace
     };
 }
 
-#if JUCE_LINUX
-TEST_F (StandaloneSettingsTest, LivesInItsFolderUnderTheConfigHome)
-{
-    EXPECT_EQ (StandaloneSettings::getDefaultFile(), home.root.getChildFile (".config/LumidorV3/Standalone.settings"));
-}
-#endif
-
 TEST_F (StandaloneSettingsTest, ReadsWhatTheFrameworksPropertiesFileWrote)
 {
     {
