@@ -112,6 +112,21 @@ namespace
             return false;
         return std::nullopt;
     }
+
+    /** The file's values that make sense (key names compared with case). */
+    SettingsFile::Contents readValues (const juce::File& source)
+    {
+        auto stored = SettingsFile::read (source, EditorSettings::maxFileBytes);
+
+        // A value that makes no sense is left out here, so it reads as missing and is never
+        // written back.
+        if (! EditorSettings::parseSizeRatio (stored.values[EditorSettings::sizeRatioKey]).has_value())
+            stored.values.remove (EditorSettings::sizeRatioKey);
+        if (! parseSwitch (stored.values[EditorSettings::tooltipsEnabledKey]).has_value())
+            stored.values.remove (EditorSettings::tooltipsEnabledKey);
+
+        return stored;
+    }
 }
 
 EditorSettings::EditorSettings()
@@ -120,12 +135,17 @@ EditorSettings::EditorSettings()
 }
 
 EditorSettings::EditorSettings (const juce::File& settingsFile, const juce::File& fallback)
-    : file (settingsFile), values (readValues (file))
+    : file (settingsFile)
 {
+    // A file that could not be read leaves the defaults, and is left alone for this object's life.
+    auto stored = readValues (file);
+    readWhenOpened = stored.mayBeWritten();
+    values = stored.values;
+
     if (fallback == juce::File() || fallback == file)
         return;
 
-    const auto fallbackValues = readValues (fallback);
+    const auto fallbackValues = readValues (fallback).values;
 
     for (int i = 0; i < fallbackValues.size(); ++i)
         if (! values.containsKey (fallbackValues.getAllKeys()[i]))
@@ -136,20 +156,6 @@ EditorSettings::~EditorSettings()
 {
     stopTimer();
     save();
-}
-
-juce::StringPairArray EditorSettings::readValues (const juce::File& source)
-{
-    auto stored = SettingsFile::read (source, maxFileBytes);
-
-    // A value that makes no sense is left out here, so it reads as missing and is never
-    // written back.
-    if (! parseSizeRatio (stored[sizeRatioKey]).has_value())
-        stored.remove (sizeRatioKey);
-    if (! parseSwitch (stored[tooltipsEnabledKey]).has_value())
-        stored.remove (tooltipsEnabledKey);
-
-    return stored;
 }
 
 std::optional<double> EditorSettings::parseSizeRatio (const juce::String& text)
@@ -221,9 +227,17 @@ bool EditorSettings::save()
     stopTimer();
 
     // The file as it is now, another editor's writes included, with only the keys changed here
-    // (a damaged file gives nothing to keep, as at opening).
+    // (a damaged file gives nothing to keep, as at opening). One that could not be read, now or
+    // when this object read it, holds what no one has read: it is never written over.
+    if (! readWhenOpened)
+        return false;
+
+    const auto current = readValues (file);
+    if (! current.mayBeWritten())
+        return false;
+
     auto& written = writtenChanges();
-    auto updated = readValues (file);
+    auto updated = current.values;
 
     for (const auto& [key, when] : changes)
         if (when > written.lastWritten[WrittenChanges::entry (file, key)])

@@ -21,6 +21,11 @@
     change of a key wins: a change older than one another object of this process has written
     meanwhile is dropped. A change of the ratio is written saveDelayMs after the last one, a
     change of the descriptions switch at once, and whatever is pending when the object goes.
+
+    A file that exists but cannot be read whole (no permission, not a regular file, over
+    maxFileBytes, a read error) is never written over: an object that found it so runs on the
+    defaults, keeps its changes for its own life and writes nothing, and no object writes while
+    the file is so. A missing file is created, and a damaged one that could be read is replaced.
     Message thread only. */
 class EditorSettings : private juce::Timer
 {
@@ -69,7 +74,8 @@ public:
     /** Keeps the switch and writes the file at once. */
     void setTooltipsEnabled (bool enabled);
 
-    /** Writes the keys changed here now, if any; true when nothing is left unwritten. */
+    /** Writes the keys changed here now, if any; true when nothing is left unwritten. Nothing
+        is written while the file may not be written over (above): the changes stay pending. */
     bool save();
     bool hasUnsavedChanges() const noexcept { return ! changes.empty(); }
 
@@ -87,13 +93,12 @@ public:
     static int widthForRatio (double ratio, int designWidth);
 
 private:
-    /** The file's values that make sense (key names compared with case). */
-    static juce::StringPairArray readValues (const juce::File& source);
     /** True when the value differs from the one kept. */
     bool setValue (const juce::String& key, const juce::String& value);
     void timerCallback() override;
 
     juce::File file;
+    bool readWhenOpened = true; // the file was read whole (or missing) when this object was made
     juce::StringPairArray values; // as last read or written, with the changes made here
     std::map<juce::String, juce::uint64> changes; // keys changed here and not yet written, with when
 

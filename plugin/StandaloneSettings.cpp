@@ -6,7 +6,9 @@
 StandaloneSettings::StandaloneSettings (const juce::File& fileToUse)
     : juce::PropertySet (false), file (fileToUse)
 {
-    getAllProperties().addArray (SettingsFile::read (file, maxFileBytes));
+    const auto stored = SettingsFile::read (file, maxFileBytes);
+    readWhenOpened = stored.mayBeWritten();
+    getAllProperties().addArray (stored.values);
 }
 
 juce::File StandaloneSettings::getDefaultFile()
@@ -23,6 +25,11 @@ juce::File StandaloneSettings::getDefaultFile()
 
 bool StandaloneSettings::save()
 {
+    // These settings replace the whole file: one that could not be read, when they were made
+    // or now, holds settings no one has read, and is never written over.
+    if (! readWhenOpened || ! SettingsFile::read (file, maxFileBytes).mayBeWritten())
+        return false;
+
     const juce::ScopedLock sl (getLock());
     return SettingsFile::write (file, getAllProperties());
 }

@@ -9,11 +9,16 @@
     XML parser, which loops for ever on some damaged text: the app would hang at every start.
     These settings use the same format but are read with SafeXml (SettingsFile), and a value that
     is XML (the window reads "audioSetup" with the framework's parser) is only ever kept as the
-    framework itself writes it. Every change is written at once, whole or not at all. */
+    framework itself writes it. Every change is written at once, whole or not at all.
+
+    A file that exists but cannot be read whole (no permission, not a regular file, over
+    maxFileBytes, a read error) is never written over: settings that found it so start empty and
+    write nothing for their life, and none are written while the file is so. A missing file is
+    created, and a damaged one that could be read is replaced. */
 class StandaloneSettings : public juce::PropertySet
 {
 public:
-    /** Settings are read from the file; a missing or damaged file gives none. */
+    /** Settings are read from the file; a missing, damaged or unreadable file gives none. */
     explicit StandaloneSettings (const juce::File& file);
 
     /** The Standalone app's settings file of the current user.
@@ -38,6 +43,7 @@ protected:
 
 private:
     const juce::File file;
+    bool readWhenOpened = true; // the file was read whole (or missing) when the settings were made
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneSettings)
 };

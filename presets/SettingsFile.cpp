@@ -16,17 +16,19 @@ namespace SettingsFile
         }
     }
 
-    juce::StringPairArray read (const juce::File& file, juce::int64 maxBytes)
+    Contents read (const juce::File& file, juce::int64 maxBytes)
     {
-        juce::StringPairArray values (false); // key names compared with case
+        Contents contents;
+        auto& values = contents.values;
 
         juce::MemoryBlock bytes;
-        if (! PresetFiles::readWholeFile (file, maxBytes, bytes))
-            return values;
+        contents.found = PresetFiles::readFile (file, maxBytes, bytes);
+        if (contents.found != PresetFiles::ReadResult::read)
+            return contents;
 
         const auto xml = SafeXml::parse (bytes.getData(), bytes.getSize());
         if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
-            return values;
+            return contents;
 
         for (auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
         {
@@ -48,11 +50,14 @@ namespace SettingsFile
             }
         }
 
-        return values;
+        return contents;
     }
 
     bool write (const juce::File& file, const juce::StringPairArray& values)
     {
+        if (file == juce::File())
+            return false;
+
         juce::XmlElement doc ("PROPERTIES");
 
         for (int i = 0; i < values.size(); ++i)

@@ -1,10 +1,14 @@
-// The editor's settings file: what a stored ratio opens, what damaged files give.
+// The editor's settings file: what a stored ratio opens, what damaged files give, and that a file
+// that cannot be read is never written over (the Standalone app's settings file beside it).
 
 #include "EditorTestSupport.h"
 #include "PluginInstance.h"
 
+#include "PresetTestSupport.h"
+#include "plugin/StandaloneSettings.h"
 #include "presets/SafeXml.h"
 
+#include <optional>
 #include <random>
 
 namespace
@@ -100,7 +104,6 @@ TEST_F (EditorTest, DamagedSettingsFilesGiveTheDefaults)
         { "text that hangs the framework's XML parser", hanging },
         { "another root element", "<SETTINGS><VALUE name=\"sizeRatio\" val=\"1.5\"/></SETTINGS>" },
         { "a DTD", "<!DOCTYPE x [<!ENTITY a \"1.5\">]><PROPERTIES><VALUE name=\"sizeRatio\" val=\"&a;\"/></PROPERTIES>" },
-        { "larger than any settings file", "<PROPERTIES><VALUE name=\"sizeRatio\" val=\"1.5\"/>" + std::string (200000, ' ') + "</PROPERTIES>" },
         { "switch that is no switch", "<PROPERTIES><VALUE name=\"tooltipsEnabled\" val=\"maybe\"/></PROPERTIES>" },
     };
 
@@ -227,5 +230,104 @@ TEST_F (EditorWindowTest, TwoEditorsKeepEachOthersSettings)
         EXPECT_EQ (Access::tooltipsEnabled (next), juce::String (row.tooltipsEnabled) != "0");
         EXPECT_EQ (next.getWidth(), juce::roundToInt (380 * std::stod (row.sizeRatio)));
         close();
+    }
+}
+
+TEST_F (EditorWindowTest, SettingsFilesThatCannotBeReadAreNeverWrittenOver)
+{
+    // A valid file with a key of another version, made unreadable: the editor opens on the
+    // defaults, keeps the user's changes while it is open and writes nothing; so do the
+    // Standalone app's settings. Once the file can be read again it is used and written.
+    const std::string valid = "<PROPERTIES><VALUE name=\"fromANewerVersion\" val=\"x\"/>"
+                              "<VALUE name=\"sizeRatio\" val=\"1.25\"/></PROPERTIES>";
+    const auto overLimit = [&valid] (juce::int64 limit)
+    {
+        return valid.substr (0, valid.size() - 13) + std::string ((size_t) limit, ' ') + "</PROPERTIES>";
+    };
+
+    enum class Obstacle { permissions, pipe, size };
+    const struct { const char* what; bool editor; Obstacle obstacle; } rows[] {
+        { "editor, no permission to read it",     true,  Obstacle::permissions },
+        { "editor, a pipe in its place",          true,  Obstacle::pipe },
+        { "editor, over the read limit",          true,  Obstacle::size },
+        { "Standalone, no permission to read it", false, Obstacle::permissions },
+        { "Standalone, a pipe in its place",      false, Obstacle::pipe },
+        { "Standalone, over the read limit",      false, Obstacle::size },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto file = row.editor ? settingsFile() : StandaloneSettings::getDefaultFile();
+        const auto limit = row.editor ? EditorSettings::maxFileBytes : StandaloneSettings::maxFileBytes;
+        file.getParentDirectory().deleteRecursively();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+        switch (row.obstacle)
+        {
+            case Obstacle::permissions:
+                PresetTestSupport::writeBytes (file, valid);
+                ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
+                break;
+            case Obstacle::pipe:
+                ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0);
+                break;
+            case Obstacle::size:
+                PresetTestSupport::writeBytes (file, overLimit (limit));
+                break;
+        }
+
+        const auto before = PresetTestSupport::entriesOf (file.getParentDirectory());
+
+        // Run twice: with the file as arranged, then readable again.
+        for (const bool readable : { false, true })
+        {
+            SCOPED_TRACE (readable ? "readable again" : "unreadable");
+            std::optional<PresetTestSupport::ScopedPermissionChecks> permissions; // root's power to pass them dropped
+            if (! readable && row.obstacle == Obstacle::permissions)
+            {
+                ASSERT_TRUE (permissions.emplace().active);
+            }
+
+            if (row.editor)
+            {
+                auto& e = openInWindow();
+                EXPECT_EQ (e.getWidth(), readable ? 475 : 380);
+                e.setSize (456, 826);
+                clickOn ("infoButton");
+                EXPECT_EQ (Access::settings (e).getSizeRatio(), 1.2) << "the user's changes hold while the window is open";
+                EXPECT_FALSE (Access::settings (e).getTooltipsEnabled());
+                closeWindow();
+            }
+            else
+            {
+                StandaloneSettings settings (file);
+                EXPECT_EQ (settings.getValue ("sizeRatio"), readable ? "1.25" : "");
+                settings.setValue ("windowX", 120);
+                EXPECT_EQ (settings.getIntValue ("windowX"), 120);
+                EXPECT_EQ (settings.save(), readable);
+            }
+
+            if (! readable)
+            {
+                permissions.reset();
+                EXPECT_EQ (PresetTestSupport::entriesOf (file.getParentDirectory()), before) << "bytes, type and mode kept";
+
+                // The user mends it.
+                if (row.obstacle == Obstacle::permissions)
+                {
+                    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+                }
+                else
+                {
+                    ASSERT_TRUE (file.deleteFile());
+                    PresetTestSupport::writeBytes (file, valid);
+                }
+            }
+        }
+
+        auto stored = storedValues (file);
+        EXPECT_EQ (stored["fromANewerVersion"], "x");
+        EXPECT_EQ (stored[row.editor ? "sizeRatio" : "windowX"], row.editor ? "1.2" : "120");
     }
 }

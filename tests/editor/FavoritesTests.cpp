@@ -17,41 +17,6 @@ using namespace PresetTestSupport;
 
 namespace
 {
-    /** A file's bytes, long ones by their size and a digest (a failure must not print megabytes). */
-    std::string describeBytes (const std::string& bytes)
-    {
-        if (bytes.size() <= 4096)
-            return bytes;
-
-        return std::to_string (bytes.size()) + " bytes, digest " + std::to_string (std::hash<std::string>() (bytes));
-    }
-
-    /** Every entry directly in a folder: a pipe or a folder by its kind (a pipe is never opened),
-        a file by its permissions and bytes. */
-    std::map<std::string, std::string> entriesOf (const juce::File& folder)
-    {
-        std::map<std::string, std::string> entries;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                                juce::File::FollowSymlinks::no))
-        {
-            const auto& file = entry.getFile();
-            struct stat info;
-            auto& described = entries[file.getFileName().toStdString()];
-
-            if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
-                described = "gone";
-            else if (S_ISFIFO (info.st_mode))
-                described = "pipe";
-            else if (S_ISDIR (info.st_mode))
-                described = "folder";
-            else
-                described = "mode " + std::to_string (info.st_mode & 0777) + ": " + describeBytes (bytesOf (file));
-        }
-
-        return entries;
-    }
-
     /** The permissions of a file the store writes (the framework creates files as 0644). */
     int newFileMode()
     {

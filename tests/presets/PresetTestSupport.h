@@ -7,12 +7,14 @@
 #include "presets/ProcessorPresetManager.h"
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -33,6 +35,41 @@ namespace PresetTestSupport
         {
             ASSERT_TRUE (file.create().wasOk());
         }
+    }
+
+    /** A file's bytes, long ones by their size and a digest (a failure must not print megabytes). */
+    inline std::string describeBytes (const std::string& bytes)
+    {
+        if (bytes.size() <= 4096)
+            return bytes;
+
+        return std::to_string (bytes.size()) + " bytes, digest " + std::to_string (std::hash<std::string>() (bytes));
+    }
+
+    /** Every entry directly in a folder: a pipe or a folder by its kind (a pipe is never opened),
+        a file by its permissions and bytes. */
+    inline std::map<std::string, std::string> entriesOf (const juce::File& folder)
+    {
+        std::map<std::string, std::string> entries;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+        {
+            const auto& file = entry.getFile();
+            struct stat info;
+            auto& described = entries[file.getFileName().toStdString()];
+
+            if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+                described = "gone";
+            else if (S_ISFIFO (info.st_mode))
+                described = "pipe";
+            else if (S_ISDIR (info.st_mode))
+                described = "folder";
+            else
+                described = "mode " + std::to_string (info.st_mode & 0777) + ": " + describeBytes (bytesOf (file));
+        }
+
+        return entries;
     }
 
     /** Every entry under a folder, hidden ones included: folders, links and file contents (large
