@@ -294,12 +294,14 @@ TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
 {
     // An upstream glitch in a programme of two sines and noise, compressed: one sample (in the left
     // channel) that is no finite number or is far beyond any real signal, or a whole block of the
-    // largest float in both channels; at the factors where the filters would carry it on (and at 1x
-    // with the low cut on), and with every gain at its end. No output sample is anything but a
-    // finite number, the meters, the needle and the model's envelopes stay finite numbers
-    // throughout, and the output a while later is as loud as without it: one to two seconds later
-    // for a glitch; for a real peak just inside the bound, which is compressed as any peak, a few
-    // seconds later.
+    // largest float at the highest frequency in both channels; at the factors where the filters
+    // would carry it on (and at 1x with the low cut on), and with every gain at its end. No output
+    // sample is anything but a finite number, the meters, the needle and the model's envelopes stay
+    // finite numbers throughout, and the output a while later is as loud as without it: one to two
+    // seconds later for a glitch; for a real peak just inside the bound, which is compressed as any
+    // peak, a few seconds later. A block at the bound itself, the loudest the chain ever takes in,
+    // holds the slow envelope down for many seconds, as real audio that loud would: there only the
+    // finite numbers count.
     struct Setting { const char* name; int os; float knob5; bool gainsAtEnds; };
     const Setting settings[] = { { "1x, low cut on", 0, 40.0f, false }, { "2x", 1, 20.0f, false }, { "4x", 2, 20.0f, false },
                                  { "8x", 3, 20.0f, false }, { "1x, gains at their ends", 0, 20.0f, true },
@@ -307,12 +309,13 @@ TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
 
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const float largest = std::numeric_limits<float>::max();
-    struct Glitch { const char* name; float value; bool wholeBlock; int secondsToRecover; };
+    struct Glitch { const char* name; float value; bool wholeBlock; int secondsToRecover; }; // 0: not checked
     const Glitch glitches[] = { { "NaN", nan, false, 1 }, { "+Inf", inf, false, 1 }, { "-Inf", -inf, false, 1 },
                                 { "1e5", 1e5f, false, 1 }, { "-1e10", -1e10f, false, 1 }, { "1e30", 1e30f, false, 1 },
                                 { "largest float", largest, false, 1 }, { "-largest float", -largest, false, 1 },
                                 { "a block of the largest float", largest, true, 1 },
-                                { "a real peak at the bound", 4096.0f, false, 4 } };
+                                { "a real peak at the bound", 4096.0f, false, 4 },
+                                { "a block at the bound", 4096.0f, true, 0 } };
 
     constexpr int badAt = 24100; // in the middle of a block, half a second in
     const int second = static_cast<int> (rate);
@@ -355,7 +358,8 @@ TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
                 for (int i = 0; i < n; ++i)
                 {
                     const bool bad = blockOfGlitches || (glitch != nullptr && ch == 0 && start + i == badAt);
-                    buffer.setSample (ch, i, bad ? glitch->value : programme[static_cast<size_t> (2 * (start + i) + ch)]);
+                    const float glitchValue = blockOfGlitches && i % 2 != 0 ? -glitch->value : (glitch != nullptr ? glitch->value : 0.0f);
+                    buffer.setSample (ch, i, bad ? glitchValue : programme[static_cast<size_t> (2 * (start + i) + ch)]);
                 }
 
             p.processBlock (buffer, midi);
@@ -396,6 +400,9 @@ TEST (SignalChain, OneBadInputSampleCostsThatSampleAndNothingAfterIt)
                 for (int i = 0; i < length; ++i)
                     unclean += std::isfinite (out.getSample (ch, i)) ? 0 : 1;
             EXPECT_EQ (unclean, 0) << "output samples that are no finite number";
+
+            if (glitch.secondsToRecover == 0)
+                continue;
 
             const int from = badAt + glitch.secondsToRecover * second;
             EXPECT_NEAR (levelDb (out, from), levelDb (clean, from), 1.0)
